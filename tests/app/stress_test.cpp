@@ -1,21 +1,24 @@
-// A query over many keywords with no pause while filters, de-duplication passes and exports run again
-// and again: no row is scrambled or lost, the numbers run 1 to n after the passes, no export file is
-// cut short, and closing the window in the middle of it all ends the program with code 0.
+// A query over thousands of rows while filters, de-duplication passes and exports are clicked again
+// and again, new passes while earlier ones still run. Whatever the interleaving: every export is whole
+// and holds only records the simulator served, in the order served; after one last filter and one
+// last de-duplication the list is exactly the one those two passes make of everything served, numbered
+// 1 to n. Closing the window in the middle of it all ends the program with code 0.
 
 #include <gtest/gtest.h>
 
-
-#include <QDir>
-#include <QPlainTextEdit>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <atomic>
-#include <set>
-#include <thread>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "app/main_window.h"
 #include "app/program.h"
@@ -25,9 +28,7 @@
 #include "platform/list_control.h"
 #include "platform/shell_open.h"
 #include "research/keyword_query.h"
-#include "research/word_list.h"
 #include "research/shared_state.h"
-#include "sim/accounts.h"
 #include "sim/report.h"
 #include "tests/support/sim_process.h"
 #include "tests/support/sim_session.h"
@@ -38,127 +39,291 @@
 namespace {
 
 using platform::gbk;
+using platform::ListRow;
 
-constexpr int kRecords = 40;
-const char* const kKeywords[] = {"男装", "连衣裙", "女鞋", "T恤", "牛仔裤", "羽绒服", "衬衫", "卫衣",
-                                 "外套", "短裙", "凉鞋", "背包", "帽子", "围巾", "手套", "袜子"};
+constexpr int kRecords = 200;
+// No keyword occurs in the bid words of another, so that the rows of the delete word's keyword are
+// the only rows that hold it. Two are asked again at the end, as a seller's pasted list may: the
+// de-duplication removes all their second rows.
+const char* const kKeywords[] = {"男装", "连衣裙", "女鞋", "T恤", "牛仔裤", "羽绒服", "运动鞋", "睡衣", "手机壳",
+                                 "短裙", "凉鞋", "背包", "帽子", "围巾", "手套", "袜子", "男装", "女鞋"};
+const char* const kDeleteWord = "牛仔裤";
+// The answers come slowly enough that the passes clicked meanwhile meet the query still running.
+const std::vector<std::string> kSimArgs = {"--records", std::to_string(kRecords), "--latency-ms", "20"};
+// Passes clicked and not yet ended, at most: enough to pile up behind the locks, few enough threads.
+constexpr int kMaxPassesPending = 4;
+// Filter clicks of the storm, at least; it also lasts until the query has ended.
+constexpr int kMinStormFilters = 12;
 
-// Starts everything at once on `window`: the query, and a timer that keeps clicking the filter and
-// de-duplication buttons and exporting into `folder`.
-void startTheStorm(app::MainWindow* window, const QString& folder, QTimer* timer, int* exports) {
+struct Served {
+    std::string wordUtf8;
+    ListRow cells;  // the row as the list shows it, without its number
+};
+
+std::string hundredths(const std::string& figure) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.13g", std::stoll(figure) / 100.0);
+    return text;
+}
+
+// Every record served for the keywords, in the order of the query.
+std::vector<Served> servedRecords() {
+    const std::string date = research::reportDate(0, research::localToday());
+    std::vector<Served> served;
+    for (const char* k : kKeywords) {
+        for (const sim::BidRecord& r : sim::recordsFor(k, date, kRecords)) {
+            served.push_back({r.word,
+                              {web::utf8ToGbk(r.word), r.impression, r.click, hundredths(r.ctr) + "%",
+                               hundredths(r.cvr) + "%", hundredths(r.avgPrice), r.competition}});
+        }
+    }
+    return served;
+}
+
+// Every piece of a UTF-8 text that starts and ends on a character boundary.
+std::vector<std::string> characterPieces(const std::string& text) {
+    std::vector<size_t> bounds;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) bounds.push_back(i);
+    }
+    std::vector<std::string> pieces;
+    for (size_t a = 0; a < bounds.size(); ++a) {
+        for (size_t b = a + 1; b < bounds.size(); ++b) pieces.push_back(text.substr(bounds[a], bounds[b] - bounds[a]));
+    }
+    return pieces;
+}
+
+bool holdsDeleteWord(const Served& s) { return s.wordUtf8.find(kDeleteWord) != std::string::npos; }
+
+// What a filter pass and then a de-duplication pass leave of `served`: the rows without the delete
+// word, of which a row goes when its bid word lies within an earlier row's.
+std::vector<ListRow> filteredAndDeduplicated(const std::vector<Served>& served) {
+    std::unordered_set<std::string> earlier;
+    std::vector<ListRow> kept;
+    for (const Served& s : served) {
+        if (holdsDeleteWord(s)) continue;
+        if (!earlier.count(s.wordUtf8)) kept.push_back(s.cells);
+        for (std::string& piece : characterPieces(s.wordUtf8)) earlier.insert(std::move(piece));
+    }
+    return kept;
+}
+
+// Passes of the storm may end in any order, and a de-duplication pass may remove a row for lying in a
+// row that a later filter removes. The end is the same for every order as long as no row without the
+// delete word lies within an earlier row that holds it: then every row a pass removes is one that the
+// last filter and de-duplication remove anyway.
+bool everyInterleavingEndsAlike(const std::vector<Served>& served) {
+    std::unordered_set<std::string> inDoomedRows;
+    for (const Served& s : served) {
+        if (holdsDeleteWord(s)) {
+            for (std::string& piece : characterPieces(s.wordUtf8)) inDoomedRows.insert(std::move(piece));
+        } else if (inDoomedRows.count(s.wordUtf8)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string headerLine() {
+    return gbk("编号\t关键词\t展现指数\t点击指数\t点击率\t点击转化率\t市场均价\t竞争度\t\r\n");
+}
+
+// An export of `rows` numbered 1 to n, byte for byte.
+std::string exportOf(const std::vector<ListRow>& rows) {
+    std::string text = headerLine();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        text += std::to_string(i + 1) + "\t";
+        for (const std::string& cell : rows[i]) text += cell + "\t";
+        text += "\r\n";
+    }
+    return text;
+}
+
+// Checks one export of the storm: the header, then whole lines of eight cells, each a positive number
+// and a served record, the records in the order served (rows are only appended in that order and
+// removed). Empty when all is well, else what is wrong.
+std::string exportProblem(const QByteArray& content, const std::vector<Served>& served) {
+    const std::string text = content.toStdString();
+    const std::string header = headerLine();
+    if (text.compare(0, header.size(), header) != 0) return "no header line";
+    if (!text.ends_with("\r\n")) return "cut short";
+    size_t next = 0;  // the first served record a further row may be
+    for (size_t at = header.size(); at < text.size();) {
+        const size_t end = text.find("\r\n", at);
+        std::vector<std::string> cells;
+        for (size_t tab; (tab = text.find('\t', at)) < end; at = tab + 1) cells.push_back(text.substr(at, tab - at));
+        if (at != end) return "a line whose last cell has no TAB";
+        at = end + 2;
+        if (cells.size() != 8) return "a line of " + std::to_string(cells.size()) + " cells";
+        if (cells[0].empty() || cells[0].find_first_not_of("0123456789") != std::string::npos || cells[0][0] == '0') {
+            return "no running number: " + cells[0];
+        }
+        const ListRow record(cells.begin() + 1, cells.end());
+        while (next < served.size() && served[next].cells != record) ++next;
+        if (next == served.size()) return "a row that is no served record, or out of order: " + cells[1];
+        ++next;
+    }
+    return {};
+}
+
+// Fills in the job and clicks the query button: the keywords, no pause, the delete word.
+void startTheQuery() {
     research::MainControls& c = research::mainControls();
     platform::setComboIndex(c.delayCombo, 0);
     platform::setControlText(c.loginButton, gbk("登录成功"));
     std::string box;
     for (const char* k : kKeywords) box += gbk(k) + "\r\n";
     platform::setControlText(c.keywordBox, box);
-    // A delete word no served bid word holds, so the filter removes nothing the test would have to
-    // work out; the de-duplication removes for real.
-    platform::setControlText(c.deleteWordsBox, gbk("不存在的词"));
+    platform::setControlText(c.deleteWordsBox, gbk(kDeleteWord));
     QTest::mouseClick(c.queryButton, Qt::LeftButton);
-    // A new pass is clicked whenever the last one of its kind has ended, so passes follow each other
-    // without end rather than piling up behind their locks.
-    QObject::connect(timer, &QTimer::timeout, window, [c, folder, exports] {
-        if (std::unique_lock idle(research::filterLock(), std::try_to_lock); idle.owns_lock()) {
-            QTest::mouseClick(c.filterButton, Qt::LeftButton);
-        }
-        if (std::unique_lock idle(research::dedupeLock(), std::try_to_lock); idle.owns_lock()) {
-            QTest::mouseClick(c.dedupeButton, Qt::LeftButton);
-        }
-        const QString name = folder + QStringLiteral("/export-%1.xls").arg(++*exports);
-        platform::queueSaveFileName(platform::fromQString(name));
-        platform::queueMessageAnswer(platform::Answer::No);
-        QTest::mouseClick(c.exportButton, Qt::LeftButton);
-    });
-    timer->start(15);
 }
 
-TEST(Stress, QueryPassesAndExportsAtOnceKeepEveryRowWhole) {
-    testing_support::SimProcess sim({"--records", std::to_string(kRecords)});
+// The clicks of the storm and their count. Every filter and de-duplication pass ends by renumbering
+// the whole list (a pass over an empty list renumbers nothing, so the storm starts once rows are in).
+class Storm {
+public:
+    explicit Storm(QString folder) : folder_(std::move(folder)) {
+        platform::ListControl* list = research::mainControls().resultList;
+        QObject::connect(list, &QAbstractItemModel::dataChanged, &timer_,
+                         [this, list](const QModelIndex& first, const QModelIndex& last) {
+                             if (first.row() == 0 && first.column() == 0 && last.column() == 0 &&
+                                 last.row() == list->rowCount() - 1) {
+                                 ++passesEnded_;
+                             }
+                         });
+        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { tick(); });
+    }
+
+    // Clicks on every tick: an export, and a filter and a de-duplication pass unless too many passes
+    // are still to end.
+    void start() { timer_.start(10); }
+    void stop() { timer_.stop(); }
+
+    void clickPass(QPushButton* button) {
+        ++passesClicked_;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    // True when every pass clicked has ended and left its locks.
+    bool passesOver() const {
+        if (passesEnded_ != passesClicked_) return false;
+        std::unique_lock filter(research::filterLock(), std::try_to_lock);
+        std::unique_lock dedupe(research::dedupeLock(), std::try_to_lock);
+        return filter.owns_lock() && dedupe.owns_lock();
+    }
+
+    int filtersClicked() const { return filtersClicked_; }
+    int exports() const { return exports_; }
+    QString exportName(int e) const { return folder_ + QStringLiteral("/export-%1.xls").arg(e); }
+
+    void exportTo(const QString& name) {
+        platform::queueSaveFileName(platform::fromQString(name));
+        platform::queueMessageAnswer(platform::Answer::No);
+        QTest::mouseClick(research::mainControls().exportButton, Qt::LeftButton);
+    }
+
+private:
+    void tick() {
+        const research::MainControls& c = research::mainControls();
+        if (passesClicked_ - passesEnded_ < kMaxPassesPending) {
+            ++filtersClicked_;
+            clickPass(c.filterButton);
+            clickPass(c.dedupeButton);
+        }
+        exportTo(exportName(++exports_));
+    }
+
+    QString folder_;
+    QTimer timer_;
+    int passesClicked_ = 0;
+    int passesEnded_ = 0;
+    int filtersClicked_ = 0;
+    int exports_ = 0;
+};
+
+bool queryOver() {
+    std::unique_lock lock(research::queryLock(), std::try_to_lock);
+    return lock.owns_lock();
+}
+
+TEST(Stress, PassesAndExportsDuringTheQueryEndInTheOneDeterminedList) {
+    const std::vector<Served> served = servedRecords();
+    const std::vector<ListRow> expected = filteredAndDeduplicated(served);
+    ASSERT_TRUE(everyInterleavingEndsAlike(served));
+    // Both passes have work: the filter removes a keyword's rows, the de-duplication hundreds more.
+    ASSERT_GT(served.size(), 3000u);
+    ASSERT_LT(expected.size() + 3 * kRecords, served.size());
+
+    testing_support::SimProcess sim(kSimArgs);
     testing_support::testHosts().backendHost = sim.host();
     ASSERT_TRUE(testing_support::logInOverHttp(sim));
     platform::setShellOpenObserver([](const std::string&) {});
     QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
     auto window = std::make_unique<app::MainWindow>();
     window->show();
     research::createLocks();
-
-    // Every row the simulator can serve for the keywords, as the list shows it (without its number).
-    const std::string date = research::reportDate(0, research::localToday());
-    std::set<platform::ListRow> served;
-    for (const char* k : kKeywords) {
-        for (const sim::BidRecord& r : sim::recordsFor(k, date, kRecords)) {
-            served.insert({web::utf8ToGbk(r.word), r.impression, r.click, research::scaledFigure(r.ctr) + "%",
-                           research::scaledFigure(r.cvr) + "%", research::scaledFigure(r.avgPrice), r.competition});
-        }
-    }
-
-    QTimer storm;
-    int exports = 0;
-    startTheStorm(window.get(), folder.path(), &storm, &exports);
-    // The query ends when its last keyword's answer is in and the lock is free again.
-    ASSERT_TRUE(testing_support::waitFor([&] {
-        std::unique_lock lock(research::queryLock(), std::try_to_lock);
-        return lock.owns_lock() && exports > 20;
-    }, 120000));
-    storm.stop();
-    // One more pass of each, alone, after everything has settled.
-    std::atomic<bool> filtered{false};
-    std::thread last([&] {
-        research::filterWordList();
-        filtered = true;
-    });
-    ASSERT_TRUE(testing_support::waitFor([&] { return filtered.load(); }));
-    last.join();
-    ASSERT_TRUE(testing_support::waitFor([] {
-        std::unique_lock a(research::filterLock(), std::try_to_lock);
-        std::unique_lock b(research::dedupeLock(), std::try_to_lock);
-        return a.owns_lock() && b.owns_lock();
-    }));
-
     platform::ListControl* list = research::mainControls().resultList;
-    const std::vector<platform::ListRow> rows = list->snapshot();
-    ASSERT_FALSE(rows.empty());
+
+    Storm storm(folder.path());
+    startTheQuery();
+    ASSERT_TRUE(testing_support::waitFor([&] { return list->rowCount() > 0; }, 120000));
+    storm.start();
+    ASSERT_TRUE(testing_support::waitFor(
+        [&] { return queryOver() && storm.filtersClicked() >= kMinStormFilters; }, 300000));
+    storm.stop();
+    ASSERT_TRUE(testing_support::waitFor([&] { return storm.passesOver(); }, 300000));
+
+    // The last filter, then the last de-duplication, each alone.
+    const research::MainControls& c = research::mainControls();
+    storm.clickPass(c.filterButton);
+    ASSERT_TRUE(testing_support::waitFor([&] { return storm.passesOver(); }, 300000));
+    storm.clickPass(c.dedupeButton);
+    ASSERT_TRUE(testing_support::waitFor([&] { return storm.passesOver(); }, 300000));
+
+    const std::vector<ListRow> rows = list->snapshot();
+    ASSERT_EQ(rows.size(), expected.size());
     for (size_t i = 0; i < rows.size(); ++i) {
-        EXPECT_EQ(rows[i][0], std::to_string(i + 1));
-        const platform::ListRow cells(rows[i].begin() + 1, rows[i].end());
-        EXPECT_TRUE(served.count(cells)) << "row " << i + 1 << " is no record the simulator served: " << rows[i][1];
+        ASSERT_EQ(rows[i][0], std::to_string(i + 1));
+        ASSERT_EQ(ListRow(rows[i].begin() + 1, rows[i].end()), expected[i]) << "row " << i + 1;
     }
-    // Every export holds whole lines of eight cells.
-    for (int e = 1; e <= exports; ++e) {
-        QFile file(folder.path() + QStringLiteral("/export-%1.xls").arg(e));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << e;
-        const QByteArray content = file.readAll();
-        ASSERT_TRUE(content.endsWith("\r\n")) << e;
-        for (const QByteArray& line : content.split('\n')) {
-            if (line.isEmpty()) continue;
-            EXPECT_EQ(line.count('\t'), 8) << "export " << e;
-        }
+    const QString last = folder.path() + QStringLiteral("/last.xls");
+    storm.exportTo(last);
+    QFile lastFile(last);
+    ASSERT_TRUE(lastFile.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(lastFile.readAll().toStdString() == exportOf(expected)) << "the last export is not the list";
+
+    ASSERT_GT(storm.exports(), 0);
+    for (int e = 1; e <= storm.exports(); ++e) {
+        QFile file(storm.exportName(e));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "export " << e;
+        EXPECT_EQ(exportProblem(file.readAll(), served), "") << "export " << e;
     }
     platform::setShellOpenObserver({});
 }
 
-// The same storm in a child process (this test executable again), closed in the middle.
+// The same storm in a child process (this test executable again), closed in the middle. The child
+// ends at once (endProgram), so the folder for its exports belongs to this process.
 TEST(Stress, ClosingInTheMiddleEndsWithCodeZero) {
-    if (qEnvironmentVariableIsSet("QUORVIK_STORM_CHILD")) {
-        testing_support::SimProcess sim({"--records", std::to_string(kRecords)});
+    if (qEnvironmentVariableIsSet("QUORVIK_STORM_FOLDER")) {
+        testing_support::SimProcess sim(kSimArgs);
         testing_support::testHosts().backendHost = sim.host();
         ASSERT_TRUE(testing_support::logInOverHttp(sim));
         platform::setShellOpenObserver([](const std::string&) {});
-        QTemporaryDir folder;
         auto* window = new app::MainWindow;
         window->show();
         window->windowCreated();
-        QTimer storm;
-        int exports = 0;
-        startTheStorm(window, folder.path(), &storm, &exports);
+        Storm storm(qEnvironmentVariable("QUORVIK_STORM_FOLDER"));
+        startTheQuery();
+        storm.start();
         QTimer::singleShot(400, window, [window] { window->close(); });
         QApplication::exec();
         app::endProgram();
     }
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QUORVIK_STORM_CHILD", "1");
+    env.insert("QUORVIK_STORM_FOLDER", folder.path());
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=Stress.ClosingInTheMiddleEndsWithCodeZero"});
     ASSERT_TRUE(child.waitForFinished(60000)) << "the program did not end";
