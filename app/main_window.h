@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "app/app_icon.h"
 #include "platform/dialogs.h"
 
 namespace platform {
@@ -37,8 +38,5 @@ private:
     platform::ListControl* resultModel_;
     platform::FileDialog fileDialog_;
 };
-
-// The window's icon, 72 x 72 pixels.
-QIcon appIcon();
 
 }  // namespace app

@@ -11,6 +11,9 @@ namespace app {
 
 void runProgram(int argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);  // the embedded browser needs it
+    // The name of the installed desktop entry (packaging/), so the desktop pairs the window with its
+    // entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.quorvik.Quorvik"));
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);  // the main window's close ends the loop
 

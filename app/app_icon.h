@@ -1,0 +1,17 @@
+#pragma once
+// The program's icon, drawn in code: the window shows it, and the build renders the same drawing at
+// the sizes a desktop's icon theme asks for (packaging/render_icon.cpp).
+
+#include <QIcon>
+#include <QImage>
+
+namespace app {
+
+// The icon on a transparent square of `size` by `size` pixels; the drawing is laid out on 72 x 72 and
+// scaled, so appIconImage(72) is the window's icon and appIconImage(256) the same picture, sharper.
+QImage appIconImage(int size);
+
+// The window's icon, 72 x 72 pixels.
+QIcon appIcon();
+
+}  // namespace app
