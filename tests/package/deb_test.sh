@@ -42,7 +42,8 @@ for line in "Type=Application" "Name=Quorvik" "Exec=quorvik" "Icon=$id" "Categor
   grep -qx "$line" "$entry" || fail "the desktop entry lacks $line"
 done
 grep -q '^Name\[zh_CN\]=.*直通车' "$entry" || fail "the desktop entry has no Chinese name"
-appstreamcli validate --no-net "root/usr/share/metainfo/$id.metainfo.xml" || fail "appstreamcli rejects the metadata"
+# The metadata together with the desktop entry it names.
+appstreamcli validate-tree --no-net root || fail "appstreamcli rejects the metadata"
 
 # Runtime packages only, and one for each library the program links, so that apt brings them all.
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -50,11 +51,16 @@ echo "Depends: $depends"
 echo "$depends" | tr ',' '\n' | grep -- '-dev\b' && fail "the package depends on development packages"
 names=$(echo "$depends" | tr ',|' '\n\n' | sed 's/(.*)//; s/ //g')
 echo "$names" | grep -qx qt6-qpa-plugins || fail "the package does not bring Qt's window-system plugins"
-for library in $(objdump -p root/usr/bin/quorvik | awk '$1 == "NEEDED" { print $2 }'); do
-  owner=$(dpkg -S "*/$library" 2>/dev/null | head -n 1 | cut -d: -f1)
+libraries=$(objdump -p root/usr/bin/quorvik | awk '$1 == "NEEDED" { print $2 }')
+set -f
+# One search of dpkg's database for all of them: each costs a whole scan.
+owners=$(dpkg -S $(for library in $libraries; do echo "*/$library"; done) 2>/dev/null || true)
+for library in $libraries; do
+  owner=$(echo "$owners" | grep -F "/$library" | grep -- "/$library\$" | head -n 1 | cut -d: -f1)
   [ -n "$owner" ] || fail "no installed package holds $library"
   echo "$names" | grep -qx "$owner" || fail "$library comes from $owner, which the package does not depend on"
 done
+set +f
 
 cd /
 rm -rf "$scratch"
