@@ -7,16 +7,17 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableView>
+#include <QWindow>
 #include <thread>
 
 #include "app/startup_tasks.h"
 #include "platform/controls.h"
 #include "platform/gbk_literal.h"
 #include "platform/list_control.h"
+#include "platform/progress_bar.h"
 #include "research/export.h"
 #include "research/keyword_query.h"
 #include "research/login_window.h"
@@ -82,6 +83,10 @@ MainWindow::MainWindow()
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->availableGeometry().center() - rect().center());
     }
+    // The caption stays empty until showUseCounts sets it. Qt hands the window system the program's
+    // file name for an empty title, so the title bar gets a blank one until then.
+    create();
+    windowHandle()->setTitle(QStringLiteral(" "));
 
     research::MainControls& c = research::mainControls();
     c.mainWindow = this;
@@ -93,7 +98,7 @@ MainWindow::MainWindow()
     place(label(this, "获取时间段："), "rangeLabel", 143, 80, 64, 16);
     c.rangeCombo = place(dropDown(this, {"昨天", "前天", "过去一周"}, 0), "rangeCombo", 216, 79, 104, 20);
     c.delayCombo = place(dropDown(this, {"无延时", "延时3秒", "延时5秒"}, 1), "delayCombo", 333, 79, 104, 20);
-    c.progressBar = place(new QProgressBar(this), "progressBar", 444, 80, 540, 16);
+    c.progressBar = place(new platform::ProgressBar(this), "progressBar", 444, 80, 540, 16);
     c.progressBar->setRange(0, 100);
     c.progressBar->setValue(0);
     c.progressBar->setTextVisible(false);

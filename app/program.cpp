@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/main_window.h"
+#include "platform/application.h"
 #include "research/shared_state.h"
 
 namespace app {
@@ -14,7 +15,9 @@ void runProgram(int argc, char** argv) {
     // The name of the installed desktop entry (packaging/), so the desktop pairs the window with its
     // entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.quorvik.Quorvik"));
+    platform::prepareApplication();
     QApplication application(argc, argv);
+    platform::setUpApplication();
     QApplication::setQuitOnLastWindowClosed(false);  // the main window's close ends the loop
 
     // Never destroyed: workers may still reach its controls until the process ends.

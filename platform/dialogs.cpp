@@ -1,6 +1,10 @@
 #include "platform/dialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <deque>
 #include <mutex>
@@ -36,11 +40,20 @@ std::optional<Answer> takeAnswer(std::string_view text) {
     return answer;
 }
 
+// Wide enough that a window manager's title bar, with its buttons, still shows the whole title.
+constexpr int kMessageBoxMinimumWidth = 280;
+
 QMessageBox::StandardButton runBox(std::string_view text, QMessageBox::StandardButtons buttons) {
-    const QString shown = toQString(text);
+    QString shown = toQString(text);
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     return onUiThread([&] {
         QMessageBox box(QMessageBox::NoIcon, toQString(gbk("信息：")), shown, buttons);
         box.setWindowModality(Qt::ApplicationModal);
+        // The box sizes itself to its layout's minimum when shown; a row of this width widens it.
+        if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+            grid->addItem(new QSpacerItem(kMessageBoxMinimumWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                          grid->rowCount(), 0, 1, grid->columnCount());
+        }
         return static_cast<QMessageBox::StandardButton>(box.exec());
     });
 }
@@ -59,6 +72,33 @@ bool askYesNo(std::string_view text) {
 
 namespace {
 
+// Qt's own save dialog with the checks of the common dialog: a name holding a wildcard is a pattern,
+// never a file name, and only a folder that exists is accepted.
+class SaveDialog : public QFileDialog {
+public:
+    void accept() override {
+        const QStringList files = selectedFiles();
+        if (files.isEmpty()) return;
+        const QFileInfo chosen(files.front());
+        if (chosen.isDir()) {  // Qt's dialog opens the folder
+            QFileDialog::accept();
+            return;
+        }
+        if (chosen.fileName().contains(QLatin1Char('*')) || chosen.fileName().contains(QLatin1Char('?'))) {
+            // The dialog stays open with the name selected, so the next keys replace it.
+            if (auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) name->selectAll();
+            return;
+        }
+        if (!chosen.absoluteDir().exists()) {
+            QMessageBox::warning(this, toQString(gbk("信息：")),
+                                 toQString(gbk("文件夹不存在，请另选文件夹：")) + QLatin1Char('\n') +
+                                     QDir::toNativeSeparators(chosen.absolutePath()));
+            return;
+        }
+        QFileDialog::accept();
+    }
+};
+
 std::optional<std::string> askSaveFileName(const SaveDialogSetup& setup) {
     {
         Seams& s = seams();
@@ -71,7 +111,7 @@ std::optional<std::string> askSaveFileName(const SaveDialogSetup& setup) {
         }
     }
     return onUiThread([&]() -> std::optional<std::string> {
-        QFileDialog dialog;
+        SaveDialog dialog;
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         // Qt's own dialog: the same on every desktop, and drivable under a bare X server.

@@ -1,6 +1,6 @@
 #pragma once
 // The program's message boxes and its save dialog. Message boxes have no owner window and are
-// application-modal, with the title "信息：". Tests answer the next box or dialog through the seams
+// application-modal, with the title "信息：", and wide enough to show that title whole. Tests answer the next box or dialog through the seams
 // below instead of a person; an answered box is recorded but never shown.
 
 #include <functional>
@@ -13,7 +13,8 @@ namespace platform {
 
 enum class Answer { Ok, Yes, No };
 
-// An OK box with `text` (code page 936). Callable from any thread; returns when it is closed.
+// An OK box with `text` (code page 936, lines ended by CR LF). Callable from any thread; returns when
+// it is closed.
 void showMessage(std::string_view text);
 // A box with Yes and No; true for Yes.
 bool askYesNo(std::string_view text);
@@ -25,7 +26,8 @@ struct SaveDialogSetup {
 };
 
 // The common save-file dialog of the main window. Not shown until show(); a name typed without an
-// extension is used as typed, and only an existing folder is accepted.
+// extension is used as typed. A name holding "*" or "?" is a pattern, not a file name, and a folder
+// that does not exist is refused with a message: the dialog stays open for both.
 class FileDialog {
 public:
     void setup(SaveDialogSetup setup) { setup_ = std::move(setup); }

@@ -48,7 +48,7 @@ void exportList(platform::ListControl* list, QProgressBar* progressBar, QLabel* 
     if (!fileDialog->show()) return;
     const std::string fileName = fileDialog->fileName();
 
-    std::optional<std::string> bytes = wantsWorkbook(fileName) ? exportWorkbook(titles, rows) : content;
+    std::optional<std::string> bytes = wantsWorkbook(fileName) ? exportWorkbook(titles, rows, fileName) : content;
     if (!bytes || !writeWholeFile(fileName, *bytes)) {
         platform::showMessage(platform::gbk("文件导出失败：") + fileName);
         return;

@@ -3,12 +3,14 @@
 #include <xlsxwriter.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryFile>
 #include <algorithm>
 #include <charconv>
 #include <utility>
 
 #include "platform/codepage.h"
+#include "platform/controls.h"
 #include "platform/gbk_literal.h"
 
 namespace research {
@@ -48,11 +50,13 @@ bool isPlainDecimal(std::string_view text) {
 // exactly once, on every path.
 class Workbook {
 public:
-    explicit Workbook(const char* path) {
+    // The library's own temporary files go to `temporaryFolder`.
+    Workbook(const char* path, char* temporaryFolder) {
         lxw_workbook_options options{};
         // Rows go out as they are written, with their texts inline: a third faster than a table of
         // shared strings for a list of 100,000 different keywords, and far less memory.
         options.constant_memory = LXW_TRUE;
+        options.tmpdir = temporaryFolder;
         handle_ = workbook_new_opt(path, &options);
     }
     Workbook(const Workbook&) = delete;
@@ -149,14 +153,17 @@ bool wantsWorkbook(std::string_view fileName) {
 }
 
 std::optional<std::string> exportWorkbook(const std::vector<std::string>& titles,
-                                          const std::vector<platform::ListRow>& rows) {
-    // The library writes only to a named file; a temporary one holds the workbook until it is read
-    // back, and goes away with its owner.
-    QTemporaryFile file;
+                                          const std::vector<platform::ListRow>& rows, std::string_view target) {
+    // The library writes only to a named file; a temporary one beside the target holds the workbook
+    // until it is read back, and goes away with its owner. Beside the target, not in the temporary
+    // folder: the export needs room where the user chose to put it, and nowhere else.
+    const QString targetName = platform::toQString(target);
+    QTemporaryFile file(targetName + QStringLiteral(".XXXXXX"));
     if (!file.open()) return std::nullopt;
     const QByteArray path = QFile::encodeName(file.fileName());
+    QByteArray folder = QFile::encodeName(QFileInfo(targetName).absolutePath());
     {
-        Workbook book(path.constData());
+        Workbook book(path.constData(), folder.data());
         if (book.get() == nullptr || !writeSheet(book.get(), titles, rows)) return std::nullopt;
         if (book.close() != LXW_NO_ERROR) return std::nullopt;
     }

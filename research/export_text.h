@@ -34,8 +34,10 @@ bool wantsWorkbook(std::string_view fileName);
 
 // An Office Open XML workbook of one sheet: the titles in row 1, the rows below in order. The column
 // titled 关键词 always holds text, the other cells as sheetCell() says; nothing becomes a formula.
-// nullopt when the workbook cannot be made (a list too large for a sheet, a full temporary folder).
+// Every temporary file of its making lies beside `target` (the file name it is meant for, code page
+// 936) and is gone on return. nullopt when the workbook cannot be made (a list too large for a sheet,
+// no room or no write access beside the target).
 std::optional<std::string> exportWorkbook(const std::vector<std::string>& titles,
-                                          const std::vector<platform::ListRow>& rows);
+                                          const std::vector<platform::ListRow>& rows, std::string_view target);
 
 }  // namespace research

@@ -10,8 +10,11 @@
 #include <thread>
 
 #include "platform/controls.h"
+#include "platform/dialogs.h"
+#include "platform/gbk_literal.h"
 #include "research/hosts.h"
 #include "research/shared_state.h"
+#include "web/cookie_text.h"
 #include "web/pattern_matcher.h"
 #include "web/text.h"
 #include "web/web_fetch.h"
@@ -55,6 +58,10 @@ void pauseAfterKeyword() {
     const int ms = item == 1 ? 3000 : item == 2 ? 5000 : 0;
     if (ms > 0) std::this_thread::sleep_until(std::chrono::steady_clock::now() + std::chrono::milliseconds(ms + 1));
 }
+
+// No answer at all (the engine's failure messages are numbered 700 and up), or an answer whose status
+// is not a success: the keyword's bid words are missing, not absent.
+bool requestFailed(std::string_view statusText) { return statusText.empty() || statusText.front() != '2'; }
 
 }  // namespace
 
@@ -155,12 +162,25 @@ void runKeywordQuery() {
     const std::vector<std::string> keywords =
         web::splitOnDelimiter(platform::controlText(controls.keywordBox), "\r\n");
     const std::string date = reportDate(platform::comboIndex(controls.rangeCombo), localToday());
+    std::vector<std::string> failed;
 
     for (const std::string& keyword : keywords) {
-        web::CookieText cookies = sessionCookies().get();
-        const std::string answer = web::WebFetch(reportAddress(hosts().backendHost, keyword, date), 1,
-                                                 reportBody(sessionToken().get()), &cookies);
-        sessionCookies().set(cookies);
+        web::CookieText sent = sessionCookies().get();
+        web::CookieText answerCookies;
+        std::string status;
+        const std::string answer =
+            web::WebFetch({.url = reportAddress(hosts().backendHost, keyword, date),
+                           .method = 1,
+                           .body = reportBody(sessionToken().get()),
+                           .cookies = &sent,
+                           .responseCookies = &answerCookies,
+                           .statusText = &status});
+        // The answer's cookies go into the session as it stands now, not into the copy sent: a login
+        // that landed while the request was under way keeps its cookies.
+        if (!answerCookies.empty()) {
+            sessionCookies().update([&](std::string& session) { web::mergeCookies(session, answerCookies); });
+        }
+        if (requestFailed(status)) failed.push_back(keyword);
         std::vector<platform::ListRow> rows = rowsFromAnswer(web::urlDecode(answer, true));
         if (!rows.empty()) {
             // Whole rows in one list step, numbered on from the rows already there, so a pass running
@@ -170,6 +190,13 @@ void runKeywordQuery() {
         }
         pauseAfterKeyword();
     }
+    if (!failed.empty()) platform::showMessage(failedKeywordsMessage(failed));
+}
+
+std::string failedKeywordsMessage(const std::vector<std::string>& keywords) {
+    std::string text = platform::gbk("以下关键词查询失败，未加入列表，请重新查询：");
+    for (const std::string& keyword : keywords) text += "\r\n" + keyword;
+    return text;
 }
 
 }  // namespace research

@@ -11,8 +11,13 @@
 
 namespace research {
 
-// The body of the worker that the query button starts. Holds queryLock for its whole run.
+// The body of the worker that the query button starts. Holds queryLock for its whole run. When some
+// requests failed (no answer, or an answer with an error status), the run ends with one message box
+// that names their keywords; an answer without bid words is no failure.
 void runKeywordQuery();
+
+// The text of that box: a line that says what happened, then one line per keyword, CR LF between.
+std::string failedKeywordsMessage(const std::vector<std::string>& keywords);
 
 // The report day for the rangeCombo item (0 yesterday, 1 the day before, 2 seven days back) as
 // year-month-day without leading zeros: reportDate(0, 2016y/3/1) == "2016-2-29"; "" for any other item.

@@ -38,6 +38,11 @@ void SharedText::set(std::string text) {
     text_ = std::move(text);
 }
 
+void SharedText::update(const std::function<void(std::string&)>& change) {
+    std::lock_guard lock(mutex_);
+    change(text_);
+}
+
 SharedText& sessionCookies() {
     static SharedText* text = new SharedText;
     return *text;

@@ -4,6 +4,7 @@
 // operations below the window can reach them; every access goes through platform/controls.h or the
 // list's own operations, which are safe from any thread.
 
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -47,6 +48,9 @@ class SharedText {
 public:
     std::string get() const;
     void set(std::string text);
+    // Reads, changes and writes back in one step: a replacement made by another thread lands wholly
+    // before or wholly after it, never in between.
+    void update(const std::function<void(std::string&)>& change);
 
 private:
     mutable std::mutex mutex_;

@@ -10,6 +10,7 @@
 
 #include "app/main_window.h"
 #include "platform/controls.h"
+#include "platform/dialogs.h"
 #include "platform/gbk_literal.h"
 #include "platform/list_control.h"
 #include "research/keyword_query.h"
@@ -42,7 +43,8 @@ enum class Faulty { none, some, all };
 
 struct Case {
     const char* fault;
-    Faulty rows;  // what the faulty answer adds
+    Faulty rows;         // what the faulty answer adds
+    bool named = false;  // the run ends with a message that names the faulty keyword
 };
 
 class FaultTest : public testing::TestWithParam<Case> {};
@@ -61,6 +63,8 @@ TEST_P(FaultTest, TheQueryGoesOnAndKeepsTheEarlierRows) {
     c.resultList->appendRows(earlier, 0);
 
     platform::setControlText(c.keywordBox, gbk("男装\r\n连衣裙"));
+    platform::clearShownMessages();
+    if (GetParam().named) platform::queueMessageAnswer(platform::Answer::Ok);
     std::atomic<bool> ended{false};
     std::thread run([&] {
         research::runKeywordQuery();
@@ -89,15 +93,18 @@ TEST_P(FaultTest, TheQueryGoesOnAndKeepsTheEarlierRows) {
             EXPECT_EQ(faulty, static_cast<size_t>(kRecords));
             break;
     }
+    EXPECT_EQ(platform::shownMessages(), GetParam().named
+                                             ? std::vector<std::string>{research::failedKeywordsMessage({gbk("男装")})}
+                                             : std::vector<std::string>{});
     // The session survives: its cookie is still there for the next request.
     EXPECT_NE(research::sessionCookies().get().find("cookie2="), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, FaultTest,
-    testing::Values(Case{"report:stall:1", Faulty::none},       // longer than the 30 s time-out
+    testing::Values(Case{"report:stall:1", Faulty::none, true},  // longer than the 30 s time-out
                     Case{"report:reset:1", Faulty::some},       // connection dropped mid-answer
-                    Case{"report:500:1", Faulty::none},         // an error page
+                    Case{"report:500:1", Faulty::none, true},   // an error page
                     Case{"report:garbage:1", Faulty::none},     // binary noise
                     Case{"report:bad-utf8:1", Faulty::all},     // invalid UTF-8 and stray escapes
                     Case{"report:huge:1", Faulty::all},         // an answer of 64 MiB

@@ -138,6 +138,18 @@ TEST_F(MainWindowTest, QueryBeforeLoginIsRefusedAndLeavesTheListAlone) {
     EXPECT_EQ(research::mainControls().resultList->cellText(0, 1), gbk("男装"));
 }
 
+// An export of an empty list leaves the bar at 0 of 0, drawn as the empty bar the window opened with,
+// not as a moving "busy" bar.
+TEST_F(MainWindowTest, AnEmptyExportLeavesAnEmptyBar) {
+    auto* bar = find<QProgressBar>("progressBar");
+    const QImage empty = bar->grab().toImage();
+    platform::queueSaveFileName(std::nullopt);
+    QTest::mouseClick(find<QPushButton>("exportButton"), Qt::LeftButton);
+    EXPECT_EQ(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(bar->grab().toImage(), empty);
+}
+
 TEST_F(MainWindowTest, WorkerControlCallsAreAnsweredWhileTheLoopRuns) {
     research::MainControls& c = research::mainControls();
     std::atomic<bool> done{false};

@@ -15,6 +15,7 @@
 
 #include "app/main_window.h"
 #include "platform/controls.h"
+#include "platform/dialogs.h"
 #include "platform/gbk_literal.h"
 #include "platform/list_control.h"
 #include "research/keyword_query.h"
@@ -42,6 +43,7 @@ platform::ListRow cellsOf(const sim::BidRecord& r, int number) {
 class QueryTest : public testing::Test {
 protected:
     void SetUp() override {
+        platform::clearShownMessages();
         window_ = std::make_unique<app::MainWindow>();
         window_->show();
         controls_ = &research::mainControls();
@@ -94,7 +96,7 @@ TEST_F(QueryTest, RunAgainstTheSimulatorAppendsEveryServedRecordNumberedOn) {
 }
 
 // A report server that records what it is asked and answers with whatever the test sets; a request
-// for the keyword "hold" waits until the test lets it go.
+// for the keyword "hold" waits until the test lets it go, one for "bad" gets an error page.
 class ReportServer {
 public:
     ReportServer() {
@@ -102,10 +104,16 @@ public:
                               [this](const httplib::Request& request, httplib::Response& response) {
                                   std::unique_lock lock(mutex_);
                                   requests_.push_back(request.target + " " + request.body);
+                                  cookies_.push_back(request.get_header_value("Cookie"));
                                   const std::string keyword = request.get_param_value("bidwordstr");
                                   released_.wait(lock, [&] { return keyword != "hold" || released; });
                                   response.set_header("Set-Cookie", "isg=" + std::to_string(requests_.size()));
-                                  response.set_content(answer_, "text/html");
+                                  if (keyword == "bad") {
+                                      response.status = 500;
+                                      response.set_content("<html>Internal Server Error</html>", "text/html");
+                                  } else {
+                                      response.set_content(answer_, "text/html");
+                                  }
                               });
         server_.start();
     }
@@ -117,6 +125,11 @@ public:
     std::vector<std::string> requests() {
         std::lock_guard lock(mutex_);
         return requests_;
+    }
+    // The Cookie line of every request, in order.
+    std::vector<std::string> cookies() {
+        std::lock_guard lock(mutex_);
+        return cookies_;
     }
     void release() {
         std::lock_guard lock(mutex_);
@@ -130,6 +143,7 @@ private:
     std::condition_variable released_;
     bool released = false;
     std::vector<std::string> requests_;
+    std::vector<std::string> cookies_;
     std::string answer_;
     testing_support::HttpTestServer server_;
 };
@@ -170,9 +184,12 @@ TEST_F(QueryTest, AnswersWithoutBidWordsAndFailedRequestsAddNoRows) {
     ASSERT_TRUE(waitForRows(0));
     EXPECT_EQ(controls_->resultList->rowCount(), 0);
 
+    EXPECT_TRUE(platform::shownMessages().empty());
+
     // A request that cannot be sent; the run is the worker's body, run here to its end.
     testing_support::testHosts().backendHost = "127.0.0.1:1";
     typeKeywords("a");
+    platform::queueMessageAnswer(platform::Answer::Ok);
     std::atomic<bool> ended{false};
     std::thread run([&] {
         research::runKeywordQuery();
@@ -181,6 +198,7 @@ TEST_F(QueryTest, AnswersWithoutBidWordsAndFailedRequestsAddNoRows) {
     ASSERT_TRUE(testing_support::waitFor([&] { return ended.load(); }));
     run.join();
     EXPECT_EQ(controls_->resultList->rowCount(), 0);
+    EXPECT_EQ(platform::shownMessages(), std::vector<std::string>{research::failedKeywordsMessage({"a"})});
     testing_support::testHosts().backendHost = server.host();
     server.answer("\"word\":\"z\",");
     clickQuery();
@@ -213,6 +231,47 @@ TEST_F(QueryTest, TwoQuickClicksGiveTwoRunsOneAfterTheOther) {
     EXPECT_THAT(requests[2], testing::HasSubstr("bidwordstr=%68%6F%6C%64"));
     EXPECT_THAT(requests[3], testing::HasSubstr("bidwordstr=%62"));
     EXPECT_EQ(controls_->resultList->columnTexts(0), (std::vector<std::string>{"1", "2", "3", "4"}));
+}
+
+// A login that lands while a request is under way replaces the session; the answer's cookie joins
+// the new session instead of bringing the old one back.
+TEST_F(QueryTest, ALoginDuringARequestKeepsTheNewSession) {
+    ReportServer server;
+    testing_support::testHosts().backendHost = server.host();
+    server.answer("\"word\":\"w\",");
+    research::sessionCookies().set("cookie2=old");
+    typeKeywords("hold\r\nb");
+    clickQuery();
+    ASSERT_TRUE(testing_support::waitFor([&] { return server.requests().size() == 1; }));
+    research::sessionCookies().set("cookie2=new; login=2");
+    server.release();
+    ASSERT_TRUE(waitForRows(2));
+    EXPECT_THAT(server.cookies(), testing::ElementsAre("cookie2=old", "isg=1; cookie2=new; login=2"));
+    EXPECT_EQ(research::sessionCookies().get(), "isg=2; cookie2=new; login=2");
+}
+
+// Keywords whose request failed are named together in one box when the run ends; a keyword whose
+// answer holds no bid word is not among them.
+TEST_F(QueryTest, FailedKeywordsAreNamedInOneMessageAtTheEnd) {
+    ReportServer server;
+    testing_support::testHosts().backendHost = server.host();
+    server.answer("{\"result\":[]}");
+    platform::queueMessageAnswer(platform::Answer::Ok);
+    typeKeywords(gbk("bad\r\n男装\r\nbad"));
+    clickQuery();
+    ASSERT_TRUE(testing_support::waitFor([&] { return server.requests().size() == 3; }));
+    ASSERT_TRUE(waitForRows(0));
+    const std::string expected = gbk("以下关键词查询失败，未加入列表，请重新查询：\r\nbad\r\nbad");
+    EXPECT_EQ(research::failedKeywordsMessage({"bad", "bad"}), expected);
+    EXPECT_EQ(platform::shownMessages(), std::vector<std::string>{expected});
+
+    // A run without failures says nothing.
+    platform::clearShownMessages();
+    typeKeywords(gbk("男装"));
+    clickQuery();
+    ASSERT_TRUE(testing_support::waitFor([&] { return server.requests().size() == 4; }));
+    ASSERT_TRUE(waitForRows(0));
+    EXPECT_TRUE(platform::shownMessages().empty());
 }
 
 }  // namespace

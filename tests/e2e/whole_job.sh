@@ -3,7 +3,10 @@
 # real window under Xvfb (with a window manager), against quorvik-sim. Log in through the browser,
 # query three keywords, filter with a delete word, de-duplicate, export an .xls and an .xlsx file
 # through the real save dialog, answer No to the question, close the window. Then check the files
-# against what the simulator served. Screenshots of each step stay in the output folder.
+# against what the simulator served, and that the program left nothing in the user's folders (HOME
+# and the XDG folders point at empty ones). Before that, a first start whose counter request never
+# gets an answer shows that the caption stays blank until the counter answers. Screenshots of each
+# step stay in the output folder.
 #   whole_job.sh <quorvik-demo> <quorvik-sim> <e2e_check_export> <output folder> <port>
 set -euo pipefail
 demo=$1 sim=$2 checker=$3 out=$4 port=$5
@@ -54,11 +57,41 @@ export DISPLAY=":$(head -1 "$out/display")"
 openbox >/dev/null 2>&1 &
 pids+=($!)
 
-"$sim" --port "$port" --records "$records" >"$out/sim.out" 2>"$out/sim.log" &
+# The first counter request gets no answer: it belongs to the first start below.
+"$sim" --port "$port" --records "$records" --fault counter:stall:1 >"$out/sim.out" 2>"$out/sim.log" &
 pids+=($!)
 for _ in $(seq 1 100); do grep -q '^port' "$out/sim.out" 2>/dev/null && break; sleep 0.1; done
 
-"$demo" >"$out/quorvik.log" 2>&1 &
+# The program runs with the user's folders pointed at empty ones, to see what it leaves there.
+user="$out/user"
+folders=(home config cache data state runtime)
+for f in "${folders[@]}"; do mkdir -p "$user/$f"; done
+chmod 700 "$user/runtime"
+run_demo() {
+  HOME="$user/home" XDG_CONFIG_HOME="$user/config" XDG_CACHE_HOME="$user/cache" XDG_DATA_HOME="$user/data" \
+    XDG_STATE_HOME="$user/state" XDG_RUNTIME_DIR="$user/runtime" "$demo" >>"$out/quorvik.log" 2>&1 &
+}
+
+# Until the counter answers, the title bar shows nothing (not the program's file name). The counter
+# request goes out as the window opens; the simulator never answers it (nor logs it).
+run_demo
+first=$!
+pids+=($first)
+blank=""
+for _ in $(seq 1 300); do
+  blank=$(xdotool search --onlyvisible --pid "$first" 2>/dev/null | head -1) || true
+  [ -n "$blank" ] && break
+  sleep 0.1
+done
+[ -n "$blank" ] || fail "the first start showed no window"
+sleep 0.5
+shot blank-caption
+caption=$(xdotool getwindowname "$blank")
+[ -z "${caption// /}" ] || fail "the caption before the counter answered was '$caption'"
+kill "$first"
+wait "$first" 2>/dev/null || true
+
+run_demo
 app=$!
 pids+=($app)
 
@@ -111,7 +144,7 @@ shot deduplicated
 # Export through the real save dialog, twice, and answer No to the question.
 for name in words.xls words.xlsx; do
   click "$main" 498 32
-  dialog=$(window '^Save As$') || fail "no save dialog"
+  dialog=$(window '^另存为$') || fail "no save dialog"
   sleep 0.5
   xdotool key ctrl+a
   xdotool type --delay 5 "$out/$name"
@@ -132,4 +165,8 @@ wait "$app" || code=$?
 [ "$code" -eq 0 ] || fail "the program ended with code $code"
 
 "$checker" "$records" "$delete_word" "$out/words.xls" "$out/words.xlsx" "${keywords[@]}"
+
+# The program keeps nothing between runs: the user's folders are as empty as before.
+left=$(cd "$user" && find . -mindepth 2 | sort)
+[ -z "$left" ] || fail "the program left files in the user's folders: $left"
 echo "whole job: screenshots and files in $out"

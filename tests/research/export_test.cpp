@@ -254,6 +254,23 @@ TEST_F(ExportTest, AnXlsxNameGetsAWorkbookWithTheSameCells) {
     EXPECT_THAT(fileNamesInFolder(), ElementsAre("out.xlsx"));
 }
 
+// The workbook and the library's own temporary files are made beside the target: an export to a
+// folder with room works whatever the temporary folder, and leaves nothing there but the workbook.
+TEST_F(ExportTest, AWorkbookNeedsNoTemporaryFolder) {
+    const QByteArray savedTmpdir = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(folder_.filePath("no-such-folder")));
+    addRows({{"1", "a", "1200", "35", "2.92%", "1.5%", "0.87", "410"}});
+    exportTo(path("out.xlsx"));
+    if (savedTmpdir.isNull()) {
+        qunsetenv("TMPDIR");
+    } else {
+        qputenv("TMPDIR", savedTmpdir);
+    }
+    EXPECT_THAT(platform::shownMessages(), ElementsAre(gbk("文件已经导出 是否马上打开？")));
+    EXPECT_EQ(readSheet(path("out.xlsx"))["B2"], (SheetValue{"text", "a"}));
+    EXPECT_THAT(fileNamesInFolder(), ElementsAre("out.xlsx"));
+}
+
 TEST(SheetCell, TellsNumbersPercentsAndTexts) {
     using Kind = research::SheetCell::Kind;
     struct Case {

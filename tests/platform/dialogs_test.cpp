@@ -1,0 +1,179 @@
+// The message boxes and the save dialog as the user meets them: real Qt widgets, shown for real and
+// driven with keys while they run.
+
+#include "platform/dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <deque>
+#include <functional>
+
+#include "platform/application.h"
+#include "platform/controls.h"
+#include "platform/gbk_literal.h"
+
+namespace {
+
+using platform::gbk;
+
+QString text(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// Works through `steps` while a modal dialog runs on this thread: the first step is tried every 10 ms
+// until it returns true, then the next. Each step sees the window that has the input at that moment.
+// A step still waiting after a minute fails the test and closes the dialogs, so nothing hangs.
+class Driver {
+public:
+    using Step = std::function<bool(QWidget* modal)>;
+    explicit Driver(std::deque<Step> steps) : steps_(std::move(steps)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (gaveUp_) {
+                if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+                return;
+            }
+            if (steps_.empty()) return;
+            if (steps_.front()(modal)) {
+                steps_.pop_front();
+                waited_ = 0;
+            } else if (++waited_ > 6000) {
+                ADD_FAILURE() << "a step waited in vain; " << steps_.size() << " steps left";
+                gaveUp_ = true;
+            }
+        });
+        timer_.start(10);
+    }
+    bool finished() const { return steps_.empty() && !gaveUp_; }
+
+private:
+    QTimer timer_;
+    std::deque<Step> steps_;
+    int waited_ = 0;
+    bool gaveUp_ = false;
+};
+
+template <class Widget>
+Widget* as(QWidget* modal) {
+    return modal != nullptr && modal->isVisible() ? qobject_cast<Widget*>(modal) : nullptr;
+}
+
+TEST(MessageBox, IsWideEnoughForItsTitleAndShowsEveryLine) {
+    QString title;
+    QString shown;
+    int width = 0;
+    Driver driver({[&](QWidget* modal) {
+        auto* box = as<QMessageBox>(modal);
+        if (box == nullptr) return false;
+        title = box->windowTitle();
+        shown = box->text();
+        width = box->width();
+        box->accept();
+        return true;
+    }});
+    platform::showMessage(gbk("失败：\r\na"));
+    EXPECT_TRUE(driver.finished());
+    EXPECT_EQ(title, text("信息："));
+    EXPECT_EQ(shown, text("失败：\na"));
+    EXPECT_GE(width, 280);
+}
+
+TEST(ChineseTexts, QtsOwnButtonsAndDialogsReadInChinese) {
+    ASSERT_TRUE(platform::setUpApplication());
+    QMessageBox box(QMessageBox::NoIcon, text("信息："), "x", QMessageBox::Yes | QMessageBox::No);
+    EXPECT_TRUE(box.button(QMessageBox::Yes)->text().contains(text("是"))) << box.button(QMessageBox::Yes)->text().toStdString();
+    EXPECT_TRUE(box.button(QMessageBox::No)->text().contains(text("否")));
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    EXPECT_TRUE(buttons.button(QDialogButtonBox::Ok)->text().contains(text("确定")));
+    EXPECT_TRUE(buttons.button(QDialogButtonBox::Cancel)->text().contains(text("取消")));
+
+    QString title;
+    Driver driver({[&](QWidget* modal) {
+        auto* dialog = as<QFileDialog>(modal);
+        if (dialog == nullptr) return false;
+        title = dialog->windowTitle();
+        dialog->reject();
+        return true;
+    }});
+    platform::FileDialog fileDialog;
+    fileDialog.setup({"*.xls", "(*.xls)|*.xls|(*.xlsx)|*.xlsx", true});
+    EXPECT_FALSE(fileDialog.show());
+    EXPECT_TRUE(driver.finished());
+    EXPECT_EQ(title, text("另存为"));
+}
+
+// The initial "*.xls" is a pattern: Enter on it names no file. A folder that does not exist is refused
+// inside the dialog, which stays open until a real name is given.
+TEST(SaveDialog, RefusesPatternsAndMissingFoldersAndTakesARealName) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QDir shownFolder;
+    QLineEdit* name = nullptr;
+    QString refusal;
+    // The name is set whole (typing would open the completion list, which takes the Enter). Enter goes
+    // through the event queue: a box it opens runs its own loop, in which the driver's timer must fire.
+    const auto typeAndEnter = [&](const QString& typed) {
+        name->setText(typed);
+        QTimer::singleShot(0, name, [&] { QTest::keyClick(name, Qt::Key_Return); });
+    };
+    int ticks = 0;
+    Driver driver({
+        [&](QWidget* modal) {
+            auto* dialog = as<QFileDialog>(modal);
+            if (dialog == nullptr) return false;
+            name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (name == nullptr) return false;
+            shownFolder = dialog->directory();
+            EXPECT_EQ(name->text(), text("*.xls"));
+            QTest::keyClick(name, Qt::Key_Return);
+            return true;
+        },
+        [&](QWidget* modal) {
+            if (++ticks < 10) return false;  // the dialog had its time to take the name
+            EXPECT_NE(as<QFileDialog>(modal), nullptr) << "the pattern closed the dialog";
+            EXPECT_EQ(name->selectedText(), text("*.xls"));
+            typeAndEnter(text("a?.xls"));
+            return true;
+        },
+        [&](QWidget* modal) {
+            if (++ticks < 20) return false;
+            EXPECT_NE(as<QFileDialog>(modal), nullptr) << "the pattern closed the dialog";
+            typeAndEnter(folder.filePath("missing/out.xls"));
+            return true;
+        },
+        [&](QWidget* modal) {
+            auto* box = as<QMessageBox>(modal);
+            if (box == nullptr) return false;
+            refusal = box->text();
+            box->accept();
+            return true;
+        },
+        [&](QWidget* modal) {
+            if (as<QFileDialog>(modal) == nullptr) return false;
+            typeAndEnter(folder.filePath("out.xls"));
+            return true;
+        },
+    });
+    platform::FileDialog dialog;
+    dialog.setup({"*.xls", "(*.xls)|*.xls|(*.xlsx)|*.xlsx", true});
+    const bool confirmed = dialog.show();
+
+    EXPECT_TRUE(driver.finished());
+    ASSERT_TRUE(confirmed);
+    EXPECT_EQ(dialog.fileName(), platform::fromQString(folder.filePath("out.xls")));
+    EXPECT_TRUE(refusal.contains(folder.filePath("missing"))) << refusal.toStdString();
+    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_FALSE(shownFolder.exists(text("*.xls")));
+    EXPECT_FALSE(shownFolder.exists(text("a?.xls")));
+}
+
+}  // namespace
