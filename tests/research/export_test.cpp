@@ -258,7 +258,7 @@ TEST_F(ExportTest, AnXlsxNameGetsAWorkbookWithTheSameCells) {
 // folder with room works whatever the temporary folder, and leaves nothing there but the workbook.
 TEST_F(ExportTest, AWorkbookNeedsNoTemporaryFolder) {
     const QByteArray savedTmpdir = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(folder_.filePath("no-such-folder")));
+    qputenv("TMPDIR", "/dev/null");  // a temporary folder where nothing can be made
     addRows({{"1", "a", "1200", "35", "2.92%", "1.5%", "0.87", "410"}});
     exportTo(path("out.xlsx"));
     if (savedTmpdir.isNull()) {
