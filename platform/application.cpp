@@ -19,13 +19,19 @@ bool setUpApplication() {
     for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
         QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null/settings"));
     }
-    // Lives as long as the application, which owns it.
-    auto* translator = new QTranslator(QCoreApplication::instance());
-    if (!translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    // Qt's widgets and dialogs, and the embedded browser's menus. Each translator lives as long as the
+    // application, which owns it.
+    bool loaded = true;
+    for (const char* catalogue : {"qtbase_zh_CN", "qtwebengine_zh_CN"}) {
+        auto* translator = new QTranslator(QCoreApplication::instance());
+        if (translator->load(QLatin1String(catalogue), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+            QCoreApplication::installTranslator(translator)) {
+            continue;
+        }
         delete translator;
-        return false;
+        loaded = false;
     }
-    return QCoreApplication::installTranslator(translator);
+    return loaded;
 }
 
 }  // namespace platform
