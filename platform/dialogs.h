@@ -1,7 +1,8 @@
 #pragma once
 // The program's message boxes and its save dialog. Message boxes have no owner window and are
-// application-modal, with the title "信息：", and wide enough to show that title whole. Tests answer the next box or dialog through the seams
-// below instead of a person; an answered box is recorded but never shown.
+// application-modal, with the title "信息：", and wide enough to show that title whole. Tests answer
+// the next box or dialog through the seams below instead of a person; an answered box is recorded but
+// never shown.
 
 #include <functional>
 #include <optional>

@@ -177,9 +177,7 @@ void runKeywordQuery() {
                            .statusText = &status});
         // The answer's cookies go into the session as it stands now, not into the copy sent: a login
         // that landed while the request was under way keeps its cookies.
-        if (!answerCookies.empty()) {
-            sessionCookies().update([&](std::string& session) { web::mergeCookies(session, answerCookies); });
-        }
+        sessionCookies().update([&](std::string& session) { web::mergeCookies(session, answerCookies); });
         if (requestFailed(status)) failed.push_back(keyword);
         std::vector<platform::ListRow> rows = rowsFromAnswer(web::urlDecode(answer, true));
         if (!rows.empty()) {
