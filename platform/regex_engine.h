@@ -1,8 +1,18 @@
 #pragma once
 // Regular expressions over UTF-16 text, standing in for the platform's regular-expression object.
-// Dialect: ECMAScript-like syntax with lazy quantifiers; \w is ASCII letters, digits and underscore
-// only; `.` matches everything but the line feed (a CR included); in multi-line mode ^ and $ match at
-// line feeds; \uhhhh and \xhh escapes; an unknown letter escape stands for the letter ("\q" is "q").
+// Dialect, that of the scripting engine's RegExp (ECMAScript-like):
+// - lazy quantifiers; \w is ASCII letters, digits and underscore only; `.` matches everything but the
+//   line feed (a CR included); [] matches nothing and [^] any character; a "[" inside a class is
+//   itself.
+// - In multi-line mode ^ and $ also match after and before every line feed and every CR, each on its
+//   own: "^b$" is found once in "a\r\nb\r\nc", and between CR and LF lies an empty line.
+// - Escapes: \b \B \d \D \s \S \w \W \f \n \r \t, \v the vertical tab (U+000B), \cA to \cZ (either
+//   case) the control characters, \xhh and \uhhhh (else "x" and "u"), \0 and octal escapes such as
+//   \012, back references \1 and up. Any other letter escape is that letter: \a, \e, \h, \A, \z, \G,
+//   \K, \Q, \p and the others that richer dialects know match "a", "e", "h", ...; an escaped
+//   punctuation character is itself.
+//   Refused: a pattern ending in a lone backslash, \c before anything but a letter, \B inside a class
+//   and a back reference to a group the pattern lacks.
 
 #include <memory>
 #include <optional>
@@ -18,7 +28,7 @@ struct RegexOptions {
 };
 
 // A stretch of the subject in UTF-16 units, 0-based, end exclusive. start is -1 for a capture group
-// that took no part in its match.
+// that took no part in its match, and for every group of a match that the engine could not finish.
 struct RegexSpan {
     int start = -1;
     int end = -1;
@@ -59,9 +69,16 @@ class Regex {
     bool usesJit() const;
 
     // Every match left to right without overlap when `global`, else the first only; an empty match
-    // moves the next try on by one character (a surrogate pair counts as one). nullopt when the run
-    // fails, and so when a pattern backtracks past the match limit: "(a+)+$" over forty "a" and a "!".
+    // moves the next try on by one character (a surrogate pair counts as one).
+    // A try that backtracks past the engine's limits, as "(a+)+$" does over forty "a" and a "!", is
+    // an unfinished match: it keeps its place in the list with every span unset, and the run goes on
+    // one character after its start. The step limit grows with the subject, so a pattern that runs in
+    // linear time never meets it; after kMaxUnfinished unfinished tries the run ends where it is.
+    // Matches found before or after an unfinished one are never lost. nullopt only for a subject of
+    // more than INT_MAX units.
     std::optional<RegexMatches> find(std::u16string_view subject, bool global);
+
+    static constexpr int kMaxUnfinished = 16;
 
   private:
     struct Handles;

@@ -17,8 +17,9 @@ class PatternMatcher {
   public:
     // Compiles `pattern` and runs it over `subject`, replacing what an earlier search left. True when
     // the run gave a match list, an empty one included; false for a pattern the engine does not accept
-    // ("a(b") or a run that fails (one that backtracks past the engine's limit). With `quoteMarker`
-    // every "#引号" in the pattern stands for a double quote. Defaults: case ignored, multi-line, global.
+    // ("a(b"). A try that backtracks past the engine's limit is a match whose texts are all "", so the
+    // matches after it keep their numbers. With `quoteMarker` every "#引号" in the pattern stands for
+    // a double quote. Defaults: case ignored, multi-line, global.
     bool search(std::string_view pattern, std::string_view subject, bool caseSensitive = false,
                 bool multiline = true, bool global = true, bool quoteMarker = false);
 

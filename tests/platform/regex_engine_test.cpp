@@ -41,7 +41,14 @@ const Case kCases[] = {
     {"CaretAtTextStartOnly", u"^b", u"a\nb", {}, true, {}},
     {"DollarBeforeLineFeedInMultiline", u"a$", u"a\nb", {.multiline = true}, true, {{0, 1}}},
     {"DollarAtVeryEndOnly", u"a$", u"a\n", {}, true, {}},
-    {"CarriageReturnIsNoLineEnd", u"a$", u"a\r\nb", {.multiline = true}, true, {}},
+    {"CarriageReturnEndsALine", u"a$", u"a\rb", {.multiline = true}, true, {{0, 1}}},
+    {"LineOfItsOwnBetweenCrLfs", u"^b$", u"a\r\nb\r\nc", {.multiline = true}, true, {{3, 4}}},
+    {"EmptyLineBetweenCrAndLf", u"^$", u"a\r\nb", {.multiline = true}, true, {{2, 2}}},
+    {"CaretAfterFinalLineFeed", u"^", u"a\n", {.multiline = true}, true, {{0, 0}, {2, 2}}},
+    {"CrIsNoLineEndWithoutMultiline", u"a$", u"a\rb", {}, true, {}},
+    {"CaretInClassNegates", u"[^\n]+", u"ab\ncd", {.multiline = true}, true, {{0, 2}, {3, 5}}},
+    {"DollarInClassIsItself", u"[$^]", u"a$^", {.multiline = true}, true, {{1, 2}, {2, 3}}},
+    {"BracketInClassIsItself", u"[[:alpha:]]", u"x:]", {}, true, {{1, 3}}},
     {"WordIsAsciiOnly", u"\\w+", u"ab\u4E2Dc_1", {}, true, {{0, 2}, {3, 6}}},
     {"LeadingHyphenIsLiteral", u"[-\\w]+", u"utf-8;", {}, true, {{0, 5}}},
     {"NegatedWordClass", u"[^\\w]", u"a=b", {}, true, {{1, 2}}},
@@ -52,6 +59,21 @@ const Case kCases[] = {
     {"EmptyClassMatchesNothing", u"a[]", u"a", {}, true, {}},
     {"NegatedEmptyClassMatchesAnything", u"[^]", u"\n", {}, true, {{0, 1}}},
     {"UnknownEscapeIsTheLetter", u"\\q", u"q", {}, true, {{0, 1}}},
+    {"VIsTheVerticalTab", u"\\v", u"\n\r\f\vv", {}, true, {{3, 4}}},
+    {"VIsTheVerticalTabInAClass", u"[\\v]", u"\n\vv", {}, true, {{1, 2}}},
+    {"EscapedAIsTheLetter", u"\\a\\A", u"\aaA", {}, true, {{1, 3}}},
+    {"EscapedEIsTheLetter", u"\\e", u"\x1B" u"e", {}, true, {{1, 2}}},
+    {"EscapedHIsTheLetter", u"\\h\\H", u"\t hH", {}, true, {{2, 4}}},
+    {"EscapedZAndGAreLetters", u"\\G\\z\\Z", u"aGzZ", {}, true, {{1, 4}}},
+    {"EscapedKRNXAreLetters", u"a\\Kb\\R\\N\\X", u"aKbRNX", {}, true, {{0, 6}}},
+    {"EscapedQEAreLetters", u"\\Q.\\E", u"Q.E", {}, true, {{0, 3}}},
+    {"EscapedPIsTheLetter", u"\\p\\P", u"pP", {}, true, {{0, 2}}},
+    {"EscapedCapitalCIsTheLetter", u"\\C", u"C", {}, true, {{0, 1}}},
+    {"EscapedGKOAreLetters", u"\\g\\k\\o", u"gko", {}, true, {{0, 3}}},
+    {"EscapedLetterInAClass", u"[\\e\\h]+", u"\x1B\the", {}, true, {{2, 4}}},
+    {"ControlLetter", u"\\cJ\\cj", u"\n\n", {}, true, {{0, 2}}},
+    {"HexEscapes", u"\\x41\\u0042\\xg", u"ABxg", {}, true, {{0, 4}}},
+    {"EscapedPunctuationIsItself", u"\\.\\[\\$", u"a.[$", {.multiline = true}, true, {{1, 4}}},
     {"NulInSubject", u"b", std::u16string(u"a\0b", 3), {}, true, {{2, 3}}},
 };
 
@@ -92,6 +114,15 @@ TEST(Regex, RejectsMalformedPatterns) {
     }
 }
 
+TEST(Regex, RefusesEscapesTheDialectCannotRead) {
+    for (const char16_t* pattern : {u"\\", u"a\\", u"\\c", u"\\c1", u"[\\c_]", u"[\\B]", u"\\1", u"(a)\\2"}) {
+        for (bool multiline : {false, true}) {
+            EXPECT_FALSE(platform::Regex::compile(pattern, {.multiline = multiline}))
+                << std::u16string_view(pattern).size() << multiline;
+        }
+    }
+}
+
 TEST(Regex, GroupsThatTookNoPartAreUnset) {
     auto regex = platform::Regex::compile(u"(a)|(b)");
     ASSERT_TRUE(regex);
@@ -106,11 +137,50 @@ TEST(Regex, GroupsThatTookNoPartAreUnset) {
     EXPECT_EQ(matches->span(1, 2).in(u"ba"), u"");
 }
 
-TEST(Regex, CatastrophicBacktrackingFailsTheRun) {
+std::vector<std::pair<int, int>> spansOf(const platform::RegexMatches& matches) {
+    std::vector<std::pair<int, int>> spans;
+    for (int i = 0; i < matches.count(); ++i) spans.emplace_back(matches.span(i, 0).start, matches.span(i, 0).end);
+    return spans;
+}
+
+// A runaway try stands in the list as an unfinished match; the matches on either side stay.
+TEST(Regex, RunawayTryKeepsItsPlaceAndTheRunGoesOn) {
+    const std::u16string subject = u"x" + std::u16string(40, u'a') + u"?x";
+    for (bool jit : {true, false}) {
+        auto regex = platform::Regex::compile(u"x|(?<=x)(a+)+!", {.jit = jit});
+        ASSERT_TRUE(regex);
+        auto matches = regex->find(subject, true);
+        ASSERT_TRUE(matches) << jit;
+        EXPECT_EQ(spansOf(*matches), (Spans{{0, 1}, {-1, -1}, {42, 43}})) << jit;
+        EXPECT_FALSE(matches->span(1, 1).matched());
+    }
+}
+
+TEST(Regex, RunEndsAfterManyUnfinishedTries) {
+    const std::u16string subject = std::u16string(80, u'a') + u"!";
     for (bool jit : {true, false}) {
         auto regex = platform::Regex::compile(u"(a+)+$", {.jit = jit});
         ASSERT_TRUE(regex);
-        EXPECT_FALSE(regex->find(std::u16string(40, u'a') + u"!", true)) << jit;
+        auto all = regex->find(subject, true);
+        ASSERT_TRUE(all) << jit;
+        EXPECT_EQ(spansOf(*all), Spans(platform::Regex::kMaxUnfinished, {-1, -1})) << jit;
+        auto first = regex->find(subject, false);
+        ASSERT_TRUE(first) << jit;
+        EXPECT_EQ(spansOf(*first), (Spans{{-1, -1}})) << jit;
+    }
+}
+
+// The steps of a linear pattern grow with the subject; a long field is no runaway.
+TEST(Regex, LongLinearMatchIsFound) {
+    const std::u16string longWord(1'000'000, u'x');
+    const std::u16string subject = u"{\"word\":\"a\",\"word\":\"" + longWord + u"\",\"word\":\"b\",}";
+    for (bool jit : {true, false}) {
+        auto regex = platform::Regex::compile(u"word\":\".*?\",", {.caseless = true, .multiline = true, .jit = jit});
+        ASSERT_TRUE(regex);
+        auto matches = regex->find(subject, true);
+        ASSERT_TRUE(matches) << jit;
+        EXPECT_EQ(spansOf(*matches), (Spans{{2, 12}, {13, 1'000'022}, {1'000'023, 1'000'033}}))
+            << jit;
     }
 }
 
