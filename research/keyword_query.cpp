@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
@@ -143,6 +144,10 @@ std::vector<platform::ListRow> rowsFromAnswer(std::string_view decodedAnswer) {
                 removeAll(value, "<b>");
                 removeAll(value, "<\\/b>");
             }
+            // The program's texts hold no NUL, and an answer's "%00" must not bring one into the list
+            // (nor into an export). A cell ends at its first NUL, as a NUL-terminated string reads
+            // it: cut rather than drop, so no new text is made by joining the pieces around it.
+            value.resize(std::min(value.find('\0'), value.size()));
             std::string& cell = rows[j - 1][f + 1];
             if (f == 3 || f == 4) {
                 cell = scaledFigure(value) + "%";

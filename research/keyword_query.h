@@ -35,7 +35,8 @@ std::string reportBody(std::string_view token);
 std::string scaledFigure(std::string_view text);
 
 // The rows of one decoded answer (code page 936), each with its eight cells, column 0 left empty for
-// the running number. One search per field serves every row.
+// the running number. One search per field serves every row. A cell holds no NUL: it ends where the
+// field's first NUL stood.
 std::vector<platform::ListRow> rowsFromAnswer(std::string_view decodedAnswer);
 
 }  // namespace research

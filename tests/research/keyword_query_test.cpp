@@ -9,6 +9,7 @@
 #include <clocale>
 
 #include "platform/gbk_literal.h"
+#include "web/text.h"
 
 namespace {
 
@@ -91,6 +92,30 @@ TEST(RowsFromAnswer, TakesTheJthMatchOfEachFieldOnItsOwn) {
     // The search ignores case but the prefix removal does not, so the cell keeps the key.
     EXPECT_EQ(rows[1][1], "WORD\":\"b");
     EXPECT_EQ(rows[1][4], "0%");
+}
+
+// The lazy search for the long word's end takes a million steps; the other rows keep their words too.
+TEST(RowsFromAnswer, ALongFieldIsReadWhole) {
+    const std::string longWord(1'000'000, 'x');
+    const std::string answer = "{\"result\":[" + record("a", "1", "2", "3", "4", "5", "6") + "," +
+                               record(longWord.c_str(), "7", "8", "9", "10", "11", "12") + "," +
+                               record("c", "13", "14", "15", "16", "17", "18") + "]}";
+    EXPECT_THAT(research::rowsFromAnswer(answer),
+                ElementsAre(ElementsAre("", "a", "1", "2", "0.03%", "0.04%", "0.05", "6"),
+                            ElementsAre("", longWord, "7", "8", "0.09%", "0.1%", "0.11", "12"),
+                            ElementsAre("", "c", "13", "14", "0.15%", "0.16%", "0.17", "18")));
+}
+
+// An escaped NUL in the raw answer ends its cell there; the rest of the row and the rows around it
+// are as sent.
+TEST(RowsFromAnswer, ACellEndsAtItsFirstNul) {
+    const std::string raw = "{\"result\":[" + record("a", "1", "2", "3", "4", "5", "6") + "," +
+                            record("%E7%94%B7%00tail", "7%00x", "8", "9%0012", "10", "11", "%0012") + "," +
+                            record("c", "13", "14", "15", "16", "17", "18") + "]}";
+    EXPECT_THAT(research::rowsFromAnswer(web::urlDecode(raw, true)),
+                ElementsAre(ElementsAre("", "a", "1", "2", "0.03%", "0.04%", "0.05", "6"),
+                            ElementsAre("", gbk("男"), "7", "8", "0.09%", "0.1%", "0.11", ""),
+                            ElementsAre("", "c", "13", "14", "0.15%", "0.16%", "0.17", "18")));
 }
 
 TEST(RowsFromAnswer, AnAnswerWithoutBidWordsGivesNoRows) {
