@@ -18,7 +18,7 @@ constexpr std::array<std::pair<const char*, Endpoint>, 7> kEndpoints = {{
     {"all", Endpoint::any},
 }};
 
-constexpr std::array<std::pair<const char*, FaultKind>, 9> kKinds = {{
+constexpr std::array<std::pair<const char*, FaultKind>, 11> kKinds = {{
     {"stall", FaultKind::stall},
     {"reset", FaultKind::reset},
     {"500", FaultKind::serverError},
@@ -28,6 +28,8 @@ constexpr std::array<std::pair<const char*, FaultKind>, 9> kKinds = {{
     {"no-token", FaultKind::noToken},
     {"token-last", FaultKind::tokenLast},
     {"bad-utf8", FaultKind::badUtf8},
+    {"long-field", FaultKind::longField},
+    {"nul-escape", FaultKind::nulEscape},
 }};
 
 const char* const kDescription =
@@ -51,7 +53,9 @@ const char* const kDescription =
     "  500           HTTP 500 error page   garbage      4096 bytes of binary noise as body\n"
     "  huge          answer padded to 64 MiB           many-cookies 300 extra Set-Cookie lines\n"
     "  no-token      (info) no token       token-last   (info) token is the last field\n"
-    "  bad-utf8      (report) words that are not UTF-8";
+    "  bad-utf8      (report) words that are not UTF-8\n"
+    "  long-field    (report) a word of 1,000,000 bytes in the second record\n"
+    "  nul-escape    (report) %00 in the word of the second record";
 
 bool parseNumber(const QString& text, int low, int high, int& out) {
     bool ok = false;
@@ -75,7 +79,9 @@ std::optional<Fault> parseFault(const QString& text) {
     // Kinds that shape one endpoint's answer make no sense elsewhere.
     bool infoOnly = fault.kind == FaultKind::noToken || fault.kind == FaultKind::tokenLast;
     if (infoOnly && fault.endpoint != Endpoint::loginInfo) return std::nullopt;
-    if (fault.kind == FaultKind::badUtf8 && fault.endpoint != Endpoint::report) return std::nullopt;
+    bool reportOnly = fault.kind == FaultKind::badUtf8 || fault.kind == FaultKind::longField ||
+                      fault.kind == FaultKind::nulEscape;
+    if (reportOnly && fault.endpoint != Endpoint::report) return std::nullopt;
     return fault;
 }
 

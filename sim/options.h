@@ -21,6 +21,8 @@ enum class FaultKind {
     noToken,      // login info only: a logged-in answer without the token
     tokenLast,    // login info only: the token as the last field, no "," after it
     badUtf8,      // report only: words that are not UTF-8
+    longField,    // report only: a word of 1,000,000 bytes in the second record
+    nulEscape,    // report only: an escaped NUL (%00) in the word of the second record
 };
 
 inline constexpr long long kHugeBodyBytes = 64LL << 20;

@@ -135,7 +135,7 @@ bool isReportDate(std::string_view date) {
 }
 
 std::string reportAnswer(std::string_view keywordUtf8, const std::vector<BidRecord>& records,
-                         ReportLayout layout, bool badUtf8) {
+                         ReportLayout layout, WordFault fault) {
     std::string out = "{\"code\":\"200\",\"msg\":\"\",\"result\":[";
     for (size_t i = 0; i < records.size(); ++i) {
         const BidRecord& r = records[i];
@@ -143,6 +143,7 @@ std::string reportAnswer(std::string_view keywordUtf8, const std::vector<BidReco
         if (i > 0) out += ',';
         if (layout == ReportLayout::linePerRecord) out += '\n';
         out += "{\"word\":\"";
+        if (fault == WordFault::longWord && i == 1) out.append(kLongWordBytes, 'x');
         size_t at = keywordUtf8.empty() ? std::string_view::npos : std::string_view(r.word).find(keywordUtf8);
         if (at == std::string_view::npos) {
             appendText(out, r.word, escape);
@@ -153,8 +154,9 @@ std::string reportAnswer(std::string_view keywordUtf8, const std::vector<BidReco
             out += "<\\/b>";
             appendText(out, std::string_view(r.word).substr(at + keywordUtf8.size()), escape);
         }
-        if (badUtf8 && i % 10 == 0) out += "%E7%94";
-        if (badUtf8 && i % 10 == 5) out += '\xFF';
+        if (fault == WordFault::badUtf8 && i % 10 == 0) out += "%E7%94";
+        if (fault == WordFault::badUtf8 && i % 10 == 5) out += '\xFF';
+        if (fault == WordFault::nulEscape && i == 1) out += kNulTail;
         out += '"';
         appendField(out, "impression", r.impression);
         appendField(out, "click", r.click);

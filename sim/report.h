@@ -40,12 +40,21 @@ bool isReportDate(std::string_view date);
 
 enum class ReportLayout { oneLine, linePerRecord };
 
+// Words of an answer as a hostile or broken server writes them.
+enum class WordFault {
+    none,
+    badUtf8,    // the words of records 0, 10, 20, ... end in a cut-short escaped sequence (%E7%94),
+                // those of records 5, 15, ... in a raw 0xFF byte, neither of them UTF-8
+    longWord,   // the word of record 1 begins with kLongWordBytes letters x
+    nulEscape,  // the word of record 1 ends in kNulTail, an escaped NUL and more text
+};
+inline constexpr int kLongWordBytes = 1'000'000;
+inline constexpr std::string_view kNulTail = "%00tail";
+
 // The JSON answer for `records`, UTF-8: {"code":"200","msg":"","result":[{"word":"<b>男装<\/b>外套",
 // "impression":"1200",...},...]}. Every odd record (0-based) has the non-ASCII bytes of its word
-// percent-escaped (%E7%94%B7...); a literal "%" is always written %25, "/" as "\/". With `badUtf8`
-// the words of records 0, 10, 20, ... end in a cut-short escaped sequence (%E7%94) and those of
-// records 5, 15, ... in a raw 0xFF byte, neither of them UTF-8.
+// percent-escaped (%E7%94%B7...); a literal "%" is always written %25, "/" as "\/".
 std::string reportAnswer(std::string_view keywordUtf8, const std::vector<BidRecord>& records,
-                         ReportLayout layout, bool badUtf8 = false);
+                         ReportLayout layout, WordFault fault = WordFault::none);
 
 }  // namespace sim

@@ -331,7 +331,11 @@ struct Simulator::State {
         }
         addCookie(res, kRotatedCookie, nextRotation(), "");
         std::vector<BidRecord> records = recordsFor(*keyword, *date, options.records);
-        res.set_content(reportAnswer(*keyword, records, options.layout, fault == FaultKind::badUtf8), kJson);
+        const WordFault words = fault == FaultKind::badUtf8     ? WordFault::badUtf8
+                                : fault == FaultKind::longField ? WordFault::longWord
+                                : fault == FaultKind::nulEscape ? WordFault::nulEscape
+                                                                : WordFault::none;
+        res.set_content(reportAnswer(*keyword, records, options.layout, words), kJson);
     }
 
     void counter(const httplib::Request& req, httplib::Response& res) {

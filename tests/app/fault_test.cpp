@@ -39,12 +39,14 @@ std::vector<platform::ListRow> servedRows(const char* keyword) {
     return rows;
 }
 
-enum class Faulty { none, some, all };
+enum class Faulty { none, some, all, asServed };
 
 struct Case {
     const char* fault;
     Faulty rows;         // what the faulty answer adds
     bool named = false;  // the run ends with a message that names the faulty keyword
+    // With Faulty::asServed: the served rows as the program should read them, where that differs.
+    void (*readAs)(std::vector<platform::ListRow>& served) = nullptr;
 };
 
 class FaultTest : public testing::TestWithParam<Case> {};
@@ -92,6 +94,12 @@ TEST_P(FaultTest, TheQueryGoesOnAndKeepsTheEarlierRows) {
         case Faulty::all:
             EXPECT_EQ(faulty, static_cast<size_t>(kRecords));
             break;
+        case Faulty::asServed: {
+            std::vector<platform::ListRow> expected = servedRows("男装");
+            if (GetParam().readAs) GetParam().readAs(expected);
+            EXPECT_EQ(std::vector<platform::ListRow>(rows.begin() + 2, rows.end() - kRecords), expected);
+            break;
+        }
     }
     EXPECT_EQ(platform::shownMessages(), GetParam().named
                                              ? std::vector<std::string>{research::failedKeywordsMessage({gbk("男装")})}
@@ -108,8 +116,14 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"report:garbage:1", Faulty::none},     // binary noise
                     Case{"report:bad-utf8:1", Faulty::all},     // invalid UTF-8 and stray escapes
                     Case{"report:huge:1", Faulty::all},         // an answer of 64 MiB
-                    Case{"report:many-cookies:1", Faulty::all}  // hundreds of Set-Cookie lines
-                    ),
+                    Case{"report:many-cookies:1", Faulty::all},  // hundreds of Set-Cookie lines
+                    // A word of a million bytes: its row reads it whole, and the others are as sent.
+                    Case{"report:long-field:1", Faulty::asServed, false,
+                         [](std::vector<platform::ListRow>& served) {
+                             served[1][1].insert(0, std::string(sim::kLongWordBytes, 'x'));
+                         }},
+                    // %00 and more text after a word: the cell ends where the NUL stood.
+                    Case{"report:nul-escape:1", Faulty::asServed}),
     [](const testing::TestParamInfo<Case>& info) {
         std::string name = info.param.fault;
         for (char& ch : name) {

@@ -414,6 +414,8 @@ TEST(SimulatorOptions, RefusedOptionsStartNothing) {
          std::vector<std::vector<std::string>>{{"--records", "5001"},
                                                {"--fault", "report:no-token"},
                                                {"--fault", "info:bad-utf8"},
+                                               {"--fault", "home:long-field"},
+                                               {"--fault", "all:nul-escape"},
                                                {"--fault", "nowhere:500"},
                                                {"--fault", "report:500:0"},
                                                {"--update-url", "http://a/?x=1&y=2"},
@@ -539,6 +541,29 @@ const FaultCase kFaults[] = {
          EXPECT_EQ(wordKeys(res->body), 200u);
          EXPECT_FALSE(isUtf8(res->body));
          EXPECT_FALSE(isUtf8(httplib::detail::decode_url(res->body, false)));
+     }},
+    {"LongField",
+     {"--fault", "report:long-field"},
+     [](httplib::Client& c) {
+         Session session = openSession(c);
+         httplib::Result res = postReport(c, session, kMenswear, "2024-3-9");
+         ASSERT_TRUE(res);
+         EXPECT_EQ(res->body, sim::reportAnswer("男装", sim::recordsFor("男装", "2024-3-9", 200),
+                                                sim::ReportLayout::oneLine, sim::WordFault::longWord));
+         const size_t second = res->body.find("\"word\":\"", res->body.find("\"word\":\"") + 1);
+         EXPECT_EQ(res->body.find_first_not_of('x', second + 8), second + 8 + sim::kLongWordBytes);
+     }},
+    {"NulEscape",
+     {"--fault", "report:nul-escape"},
+     [](httplib::Client& c) {
+         Session session = openSession(c);
+         httplib::Result res = postReport(c, session, kMenswear, "2024-3-9");
+         ASSERT_TRUE(res);
+         EXPECT_EQ(res->body, sim::reportAnswer("男装", sim::recordsFor("男装", "2024-3-9", 200),
+                                                sim::ReportLayout::oneLine, sim::WordFault::nulEscape));
+         const size_t tail = res->body.find(sim::kNulTail);
+         EXPECT_EQ(res->body.substr(tail + sim::kNulTail.size(), 2), "\",");
+         EXPECT_EQ(wordKeys(res->body.substr(0, tail)), 2u);
      }},
 };
 
