@@ -59,47 +59,108 @@ std::string iconvName(int codePage) {
     return "CP" + std::to_string(codePage);
 }
 
-// How many input bytes one unconvertible unit takes: one byte of a multi-byte code page (so a bad lead
-// byte does not swallow the good byte after it), one UTF-16 unit or a whole surrogate pair.
-using SkipRule = size_t (*)(const char* in, size_t left);
+// The encodings a conversion writes, as far as replacements are concerned.
+enum class Target { utf16, utf8, gbk, other };
 
-size_t skipByte(const char*, size_t) { return 1; }
-
-size_t skipUtf16Character(const char* in, size_t left) {
-    if (left < 2) return left;
-    char16_t first;
-    std::memcpy(&first, in, 2);
-    if (first >= 0xD800 && first <= 0xDBFF && left >= 4) {
-        char16_t second;
-        std::memcpy(&second, in + 2, 2);
-        if (second >= 0xDC00 && second <= 0xDFFF) return 4;
-    }
-    return 2;
+Target targetOf(const std::string& name) {
+    if (name == kNativeUtf16) return Target::utf16;
+    if (name == "UTF-8") return Target::utf8;
+    if (name == "CP936") return Target::gbk;
+    return Target::other;
 }
 
-// The length of the well-formed UTF-8 sequence at `in`, or 1 when there is none: a character iconv
-// cannot write in the target is then replaced once, not once per byte.
-size_t skipUtf8Character(const char* in, size_t left) {
+constexpr char16_t kReplacementCharacter = 0xFFFD;
+constexpr char16_t kGbkByteFF = 0xF8F5;  // what Windows makes of the byte 0xFF in code page 936
+
+// A replacement character (one of the three above, or "?") in the target encoding.
+std::string encoded(char16_t character, Target target) {
+    switch (target) {
+    case Target::utf16:
+        return std::string(reinterpret_cast<const char*>(&character), 2);
+    case Target::utf8:
+        if (character < 0x80) return std::string(1, static_cast<char>(character));
+        return {static_cast<char>(0xE0 | (character >> 12)), static_cast<char>(0x80 | ((character >> 6) & 0x3F)),
+                static_cast<char>(0x80 | (character & 0x3F))};
+    case Target::gbk:
+        return character == kGbkByteFF ? "\xFF" : "?";
+    case Target::other:
+        return "?";
+    }
+    return "?";
+}
+
+// How one unconvertible stretch of the input is replaced, as the Windows conversions do it: the
+// replacement in the target encoding and how many input bytes it covers.
+struct Substitution {
+    std::string text;
+    size_t length;
+};
+using ErrorRule = Substitution (*)(const char* in, size_t left, Target target);
+
+// Code page 936: the byte 0xFF is U+F8F5; a lead byte takes the byte after it unless that is NUL or
+// the end, and what it cannot pair with becomes "?".
+Substitution gbkError(const char* in, size_t left, Target target) {
+    const auto byte = static_cast<unsigned char>(in[0]);
+    if (byte == 0xFF) return {encoded(kGbkByteFF, target), 1};
+    const bool lead = byte >= 0x81 && byte <= 0xFE;
+    return {encoded(u'?', target), lead && left >= 2 && in[1] != '\0' ? size_t{2} : size_t{1}};
+}
+
+// The length of the UTF-8 sequence at `in` as Windows reads it, and whether it is well-formed. A
+// broken sequence spans its lead byte and the continuation bytes read before the fault showed; the
+// second byte counts even when it puts the character out of range (E0 80, ED A0, F0 80, F4 90).
+std::pair<size_t, bool> utf8Sequence(const char* in, size_t left) {
     const auto lead = static_cast<unsigned char>(in[0]);
-    const size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead < 0xE0 ? 2 : 1;
-    if (length == 1 || length > left) return 1;
-    // Overlong forms, surrogates and code points past U+10FFFF are malformed, byte by byte.
-    const auto second = static_cast<unsigned char>(in[1]);
-    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) || (lead == 0xF0 && second < 0x90) ||
-        (lead == 0xF4 && second > 0x8F)) {
-        return 1;
-    }
-    for (size_t k = 1; k < length; ++k) {
-        if ((static_cast<unsigned char>(in[k]) & 0xC0) != 0x80) return 1;
-    }
-    return length;
+    const size_t trails = lead >= 0xC2 && lead <= 0xDF ? 1 : lead >= 0xE0 && lead <= 0xEF ? 2
+                        : lead >= 0xF0 && lead <= 0xF4 ? 3 : 0;
+    auto continuation = [&](size_t k) { return k < left && (static_cast<unsigned char>(in[k]) & 0xC0) == 0x80; };
+    if (trails == 0 || !continuation(1)) return {1, false};
+    const unsigned mask = trails == 1 ? 0x1F : trails == 2 ? 0x0F : 0x07;
+    const unsigned start = (lead & mask) << 6 | (static_cast<unsigned char>(in[1]) & 0x3F);
+    if (trails == 2 && (start < 0x20 || (start >= 0x360 && start < 0x380))) return {2, false};  // overlong, surrogate
+    if (trails == 3 && (start < 0x10 || start >= 0x110)) return {2, false};  // overlong, past U+10FFFF
+    for (size_t k = 2; k <= trails; ++k)
+        if (!continuation(k)) return {k, false};
+    return {trails + 1, true};
 }
 
-// Converts all of `in`; each unit iconv rejects (malformed, cut short or without a form in the target)
-// becomes `replacement`, which is already in the target encoding, and the conversion goes on after it.
-// The work buffer is kept per thread: fresh memory for every large answer costs more here than the
-// conversion itself.
-std::string convert(Converter& conv, std::string_view in, std::string_view replacement, SkipRule skip) {
+// UTF-8: a broken sequence becomes one U+FFFD; a well-formed character the target lacks becomes "?"
+// per UTF-16 unit, so "??" for one beyond the BMP.
+Substitution utf8Error(const char* in, size_t left, Target target) {
+    auto [length, wellFormed] = utf8Sequence(in, left);
+    if (!wellFormed) return {encoded(kReplacementCharacter, target), length};
+    return {length == 4 ? "??" : "?", length};
+}
+
+// UTF-16, one unit at a time: a lone surrogate is U+FFFD (so "?" in a code page), a unit the target
+// lacks "?", and U+F8F5 goes back to the byte 0xFF of code page 936.
+Substitution utf16Error(const char* in, size_t left, Target target) {
+    if (left < 2) return {encoded(kReplacementCharacter, target), left};
+    char16_t unit;
+    std::memcpy(&unit, in, 2);
+    return {encoded(unit == kGbkByteFF ? kGbkByteFF : kReplacementCharacter, target), 2};
+}
+
+Substitution byteError(const char*, size_t, Target target) { return {encoded(kReplacementCharacter, target), 1}; }
+
+// `source` is an iconv name of ours or a character-set name from a web page, in any case.
+ErrorRule errorRuleFor(const std::string& source) {
+    if (source == kNativeUtf16) return utf16Error;
+    std::string name(source);
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
+    if (name == "UTF-8" || name == "UTF8") return utf8Error;
+    if (name == "CP936" || name == "GBK" || name == "GB2312" || name == "X-GBK") return gbkError;
+    return byteError;
+}
+
+// Converts all of `in` from `source` to `target`; each stretch iconv rejects (malformed, cut short or
+// without a form in the target) is replaced by the rule of the source, and the conversion goes on
+// after it. The work buffer is kept per thread: fresh memory for every large answer costs more here
+// than the conversion itself.
+std::string convert(Converter& conv, std::string_view in, const std::string& source, const std::string& target) {
+    const ErrorRule onError = errorRuleFor(source);
+    const Target written = targetOf(target);
     thread_local std::string out;
     const size_t wanted = in.size() * 2 + 16;
     if (out.size() < wanted) out.resize(wanted);
@@ -117,10 +178,11 @@ std::string convert(Converter& conv, std::string_view in, std::string_view repla
             continue;
         }
         // EILSEQ, or EINVAL for a sequence cut short by the end of the input.
-        if (out.size() - used < replacement.size()) out.resize(out.size() * 2 + replacement.size());
-        std::memcpy(out.data() + used, replacement.data(), replacement.size());
-        used += replacement.size();
-        size_t step = std::min(skip(inPtr, inLeft), inLeft);
+        const Substitution substitution = onError(inPtr, inLeft, written);
+        if (out.size() - used < substitution.text.size()) out.resize(out.size() * 2 + substitution.text.size());
+        std::memcpy(out.data() + used, substitution.text.data(), substitution.text.size());
+        used += substitution.text.size();
+        const size_t step = std::min(substitution.length, inLeft);
         inPtr += step;
         inLeft -= step;
         iconv(conv.get(), nullptr, nullptr, nullptr, nullptr);
@@ -134,9 +196,7 @@ std::u16string toUtf16From(std::string_view bytes, const std::string& fromName, 
     Converter* conv = converter(kNativeUtf16, fromName);
     known = conv != nullptr;
     if (!conv || bytes.empty()) return {};
-    static constexpr char16_t kReplacement = 0xFFFD;
-    std::string raw = convert(*conv, bytes,
-                              std::string_view(reinterpret_cast<const char*>(&kReplacement), 2), skipByte);
+    std::string raw = convert(*conv, bytes, fromName, kNativeUtf16);
     std::u16string result(raw.size() / 2, u'\0');
     std::memcpy(result.data(), raw.data(), result.size() * 2);
     return result;
@@ -151,19 +211,19 @@ std::u16string toUtf16(std::string_view bytes, int codePage) {
 
 std::string fromUtf16(std::u16string_view text, int codePage) {
     if (text.empty()) return {};
-    Converter* conv = converter(iconvName(codePage), kNativeUtf16);
+    const std::string target = iconvName(codePage);
+    Converter* conv = converter(target, kNativeUtf16);
     if (!conv) return {};
     std::string_view raw(reinterpret_cast<const char*>(text.data()), text.size() * 2);
-    return convert(*conv, raw, "?", skipUtf16Character);
+    return convert(*conv, raw, kNativeUtf16, target);
 }
 
 std::string convertText(std::string_view bytes, int fromCodePage, int toCodePage) {
     if (bytes.empty()) return {};
-    Converter* conv = converter(iconvName(toCodePage), iconvName(fromCodePage));
+    const std::string source = iconvName(fromCodePage), target = iconvName(toCodePage);
+    Converter* conv = converter(target, source);
     if (!conv) return {};
-    // What U+FFFD, the replacement of the way through UTF-16, becomes in the target.
-    const std::string_view replacement = toCodePage == 65001 ? std::string_view("\xEF\xBF\xBD") : "?";
-    return convert(*conv, bytes, replacement, fromCodePage == 65001 ? skipUtf8Character : skipByte);
+    return convert(*conv, bytes, source, target);
 }
 
 std::optional<std::string> charsetToGbk(std::string_view bytes, std::string_view charsetName) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/browser_cookies.h"
+
 class QWebEngineView;
 
 namespace platform {
@@ -33,11 +35,5 @@ private:
     QWebEngineView* view_;
     int finishedLoads_ = 0;
 };
-
-// The cookie text a browser would send to `address` ("http://host" or "http://host/"): name=value
-// pairs joined by "; ", of the cookies of the shared profile whose domain matches the host (domain
-// and host-only cookies), whose path is "/", that are not Secure-only on plain HTTP and not expired.
-// Session cookies are included; HttpOnly cookies only with `includeHttpOnly`. "" when none.
-std::string readBrowserCookies(std::string_view address, bool includeHttpOnly);
 
 }  // namespace platform

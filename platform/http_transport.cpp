@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/ui_bridge.h"
+#include "platform/pending_events.h"
 
 namespace platform {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
-// One HTTP/1.1 exchange over libcurl, standing in for the Windows HTTP service. Every call makes its own
-// handles and reuses nothing. On the UI thread the wait lets pending window events run about every
+// One HTTP/1.1 exchange over the system's HTTP service (WinHttp on Windows, libcurl elsewhere). Every
+// call makes its own handles and reuses nothing. On the UI thread the wait lets pending window events run about every
 // 20 ms, so the windows stay painted; on any other thread it blocks. Thread-safe, never throws.
 
 #include <optional>
@@ -17,13 +17,13 @@ struct HttpUrl {
     bool secure = false;     // https
 };
 
-// Splits an absolute http or https address with curl's URL parser; nullopt for anything else.
+// Splits an absolute http or https address with the service's URL parser; nullopt for anything else.
 // splitHttpUrl("https://h") gives port 443 and object "/"; "http://h:81/a?b=1" gives 81 and "/a?b=1".
 std::optional<HttpUrl> splitHttpUrl(std::string_view url);
 
 enum class HttpFailure {
     none,
-    noTransport,            // libcurl could not be initialised
+    noTransport,            // the HTTP service is not available
     badUrl,                 // splitHttpUrl refused the address
     noSession,              // no easy handle
     noConnection,           // no multi handle for the UI-thread wait
@@ -40,11 +40,11 @@ enum class HttpFailure {
 
 struct HttpRequest {
     std::string_view url;
-    std::string_view verb = "GET";  // "HEAD" asks for no body; any body is sent whatever the verb
+    std::string_view verb = "GET";  // "HEAD" sends and asks for no body; any other verb sends the body
     std::string_view body;
     // "Name: value" lines ended by CR LF. One line per name goes on the wire (names compared without
-    // ASCII case, a later line replacing an earlier one). Besides these only Host and Content-Length.
-    // The Cookie line follows Host, joined on one line with the cookies of cookieEngine.
+    // ASCII case, a later line replacing an earlier one). Besides these only Host, Content-Length and
+    // the transport's own Connection line. The Cookie line joins the cookies of cookieEngine.
     std::string_view headerLines;
     std::string_view userName, password;       // Basic, sent only when both are non-empty
     std::string_view proxy;                    // "host:port"; "" connects directly

@@ -8,9 +8,9 @@
 #include <optional>
 #include <type_traits>
 
-namespace platform {
+#include "platform/pending_events.h"
 
-bool isUiThread();
+namespace platform {
 
 // Runs `task` on the UI thread and returns when it has run.
 void runOnUiThread(const std::function<void()>& task);
@@ -27,9 +27,5 @@ auto onUiThread(Task&& task) -> std::invoke_result_t<Task&> {
         return std::move(*answer);
     }
 }
-
-// Lets the pending window events of the UI thread run, so that a long call made there keeps the
-// windows painted. Does nothing on any other thread.
-void letPendingEventsRun();
 
 }  // namespace platform

@@ -6,7 +6,7 @@
 #include "platform/codepage.h"
 #include "platform/gbk_literal.h"
 #include "platform/http_transport.h"
-#include "platform/ui_bridge.h"
+#include "platform/pending_events.h"
 #include "web/pattern_matcher.h"
 #include "web/text.h"
 

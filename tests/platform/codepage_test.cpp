@@ -34,13 +34,17 @@ INSTANTIATE_TEST_SUITE_P(
                       ToWideCase{"UTF-8", "你好", 65001, u"你好"},
                       ToWideCase{"UTF-8 beyond the BMP", "😀", 65001, u"😀"},
                       ToWideCase{"NUL kept", "a\0b"s, 936, u"a\0b"s},
-                      ToWideCase{"bad GBK byte replaced, rest kept", "a\xFF" "b", 936, u"a\uFFFDb"},
-                      ToWideCase{"GBK cut short", "a\xC4", 936, u"a\uFFFD"},
-                      ToWideCase{"GBK lead before ASCII keeps the ASCII", "\x81\x30z", 936, u"\uFFFD0z"},
+                      ToWideCase{"0xFF is a private-use character", "a\xFF" "b", 936, u"a\uF8F5b"},
+                      ToWideCase{"GBK cut short", "a\xC4", 936, u"a?"},
+                      ToWideCase{"GBK lead takes the byte after it", "\x81\x30z", 936, u"?z"},
+                      ToWideCase{"GBK lead before NUL keeps the NUL", "\x81\0z"s, 936, u"?\0z"s},
                       ToWideCase{"bad UTF-8 byte replaced", "a\xFF" "b", 65001, u"a\uFFFDb"},
-                      ToWideCase{"UTF-8 cut short", "a\xE4\xB8", 65001, u"a\uFFFD\uFFFD"},
+                      ToWideCase{"UTF-8 cut short is one character", "a\xE4\xB8", 65001, u"a\uFFFD"},
                       ToWideCase{"UTF-8 surrogate encoding rejected", "\xED\xA0\x80z", 65001,
-                                 u"\uFFFD\uFFFD\uFFFDz"},
+                                 u"\uFFFD\uFFFDz"},
+                      ToWideCase{"UTF-8 overlong", "\xC0\x80\xE0\x80\x80", 65001, u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+                      ToWideCase{"UTF-8 past U+10FFFF", "\xF4\x90\x80\x80", 65001, u"\uFFFD\uFFFD\uFFFD"},
+                      ToWideCase{"UTF-8 cut short before ASCII", "\xF0\x9F\x98z", 65001, u"\uFFFDz"},
                       ToWideCase{"other Windows code page", "\xE9", 1252, u"é"},
                       ToWideCase{"code page iconv lacks", "abc", 123456, u""}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
@@ -69,10 +73,11 @@ INSTANTIATE_TEST_SUITE_P(
                       FromWideCase{"UTF-8 beyond the BMP", u"😀", 65001, "😀"},
                       FromWideCase{"NUL kept", u"a\0b"s, 936, "a\0b"s},
                       FromWideCase{"no GBK form", u"a\u0E01b", 936, "a?b"},
-                      FromWideCase{"surrogate pair without GBK form is one character", u"a😀b", 936, "a?b"},
+                      FromWideCase{"surrogate pair without GBK form, one ? per unit", u"a😀b", 936, "a??b"},
                       FromWideCase{"lone high surrogate", u"a\xD800" u"b", 936, "a?b"},
-                      FromWideCase{"lone low surrogate", u"a\xDC00" u"b", 65001, "a?b"},
-                      FromWideCase{"high surrogate at the end", u"a\xD800", 65001, "a?"},
+                      FromWideCase{"lone low surrogate", u"a\xDC00" u"b", 65001, "a\xEF\xBF\xBD" "b"},
+                      FromWideCase{"high surrogate at the end", u"a\xD800", 65001, "a\xEF\xBF\xBD"},
+                      FromWideCase{"U+F8F5 is the byte 0xFF", u"\xF8F5", 936, "\xFF"},
                       FromWideCase{"unmappable and replacement character", u"\uFFFD\uAC00", 936, "??"},
                       FromWideCase{"code page iconv lacks", u"abc", 123456, ""}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
@@ -84,8 +89,8 @@ TEST(CodePage, LongTextsConvertWhole) {
         gbk += "\xC4\xE3" "a\x80";
         wide += u"你a€";
     }
-    gbk += "\xFF";
-    wide += u"\uFFFD";
+    gbk += "\x81";
+    wide += u"?";
     EXPECT_EQ(platform::toUtf16(gbk, 936), wide);
     EXPECT_EQ(platform::fromUtf16(wide, 936), gbk.substr(0, gbk.size() - 1) + "?");
     const std::string utf8 = platform::fromUtf16(wide, 65001);
@@ -98,7 +103,7 @@ TEST(CharsetToGbk, ConvertsNamedCharsets) {
     EXPECT_EQ(platform::charsetToGbk("\xC4\xE3", "GBK"), "\xC4\xE3");
     EXPECT_EQ(platform::charsetToGbk("a\xE9", "iso-8859-1"), "a\xA8\xA6");  // é
     EXPECT_EQ(platform::charsetToGbk("", "utf-8"), "");
-    EXPECT_EQ(platform::charsetToGbk("a😀\xFF", "utf-8"), "a??");
+    EXPECT_EQ(platform::charsetToGbk("a😀\xFF", "utf-8"), "a???");
 }
 
 TEST(CharsetToGbk, UnknownNamesGiveNothing) {
@@ -136,7 +141,7 @@ TEST(CodePage, ConvertsOnManyThreadsAtOnce) {
                 if (platform::fromUtf16(s.wide, 936) != s.gbk) ++failures;
                 if (platform::toUtf16(s.utf8, 65001) != s.wide) ++failures;
                 if (platform::charsetToGbk(s.utf8, "utf-8") != s.gbk) ++failures;
-                if (platform::toUtf16(s.gbk + "\xFF", 936) != s.wide + u"\uFFFD") ++failures;
+                if (platform::toUtf16(s.gbk + "\xC4", 936) != s.wide + u"?") ++failures;
             }
         });
     }

@@ -1,20 +1,42 @@
 #include "tests/support/loopback_server.h"
 
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 
 namespace testing_support {
 namespace {
 
+#ifdef _WIN32
+// Winsock under the names of the POSIX calls; a socket handle fits an int there as well.
+using ssize_t = int;
+constexpr int MSG_NOSIGNAL = 0;
+int poll(pollfd* entries, unsigned long count, int milliseconds) { return WSAPoll(entries, count, milliseconds); }
+int close(int socket) { return ::closesocket(static_cast<SOCKET>(socket)); }
+
+// Winsock is started once for the process, before the first socket.
+struct Winsock {
+    Winsock() {
+        WSADATA data;
+        WSAStartup(MAKEWORD(2, 2), &data);
+    }
+};
+const Winsock winsock;
+#endif
+
 int boundLoopbackSocket(int& port) {
-    int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    int listener = static_cast<int>(::socket(AF_INET, SOCK_STREAM, 0));
     int yes = 1;
-    ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&yes), sizeof yes);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -27,8 +49,10 @@ int boundLoopbackSocket(int& port) {
 }
 
 bool readable(int socket, int milliseconds) {
-    pollfd entry{socket, POLLIN, 0};
-    return ::poll(&entry, 1, milliseconds) > 0;
+    pollfd entry{};
+    entry.fd = socket;
+    entry.events = POLLIN;
+    return poll(&entry, 1, milliseconds) > 0;
 }
 
 // The header block and as many body bytes as its Content-Length names.
@@ -65,7 +89,7 @@ void RawConnection::send(std::string_view bytes) {
 
 void RawConnection::reset() {
     linger immediately{1, 0};
-    ::setsockopt(socket_, SOL_SOCKET, SO_LINGER, &immediately, sizeof immediately);
+    ::setsockopt(socket_, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&immediately), sizeof immediately);
 }
 
 void RawConnection::stall(int seconds) {
@@ -83,7 +107,7 @@ LoopbackServer::LoopbackServer(Script script) : script_(std::move(script)) {
 LoopbackServer::~LoopbackServer() {
     stopping_ = true;
     thread_.join();
-    ::close(listener_);
+    close(listener_);
 }
 
 std::string LoopbackServer::url(std::string_view path) const {
@@ -104,7 +128,7 @@ LoopbackServer::Script LoopbackServer::answering(std::string response) {
 void LoopbackServer::serve() {
     while (!stopping_) {
         if (!readable(listener_, 50)) continue;
-        int socket = ::accept(listener_, nullptr, nullptr);
+        int socket = static_cast<int>(::accept(listener_, nullptr, nullptr));
         if (socket < 0) continue;
         std::string request = readRequest(socket);
         {
@@ -113,14 +137,14 @@ void LoopbackServer::serve() {
         }
         RawConnection connection(socket);
         script_(request, connection);
-        ::close(socket);
+        close(socket);
     }
 }
 
 int closedLoopbackPort() {
     int port = 0;
     int socket = boundLoopbackSocket(port);
-    ::close(socket);
+    close(socket);
     return port;
 }
 
@@ -129,13 +153,13 @@ int closedLoopbackPort() {
 namespace testing_support {
 
 bool loopbackPortAccepts(int port) {
-    int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    int socket = static_cast<int>(::socket(AF_INET, SOCK_STREAM, 0));
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = htons(static_cast<uint16_t>(port));
     bool accepted = ::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    ::close(socket);
+    close(socket);
     return accepted;
 }
 

@@ -302,7 +302,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DecodeCase{"percent before an escape", "%%41", false, "%A"},
                       DecodeCase{"NUL escape keeps the rest", "a%00b", true, "a\0b"s},
                       DecodeCase{"malformed UTF-8 replaced", "a%FFb", true, "a?b"},
-                      DecodeCase{"cut-short UTF-8 replaced", "a%E4%B8", true, "a??"},
+                      DecodeCase{"cut-short UTF-8 replaced once", "a%E4%B8", true, "a?"},
                       DecodeCase{"plain GBK bytes without toGbk", "\xC4\xE3%20", false, "\xC4\xE3 "}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
@@ -336,11 +336,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, CodePageTextTest,
                          [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(CodePageText, ReplacesWhatCannotBeConverted) {
-    EXPECT_EQ(web::utf8ToGbk("a😀b"), "a?b");  // no GBK form; one "?" for the whole character
+    EXPECT_EQ(web::utf8ToGbk("a😀b"), "a??b");  // no GBK form; one "?" per UTF-16 unit
     EXPECT_EQ(web::utf8ToGbk("\xE0\xB8\x81"), "?");  // Thai
     EXPECT_EQ(web::utf8ToGbk("a\xFF" "b"), "a?b");
-    EXPECT_EQ(web::gbkToUtf8("a\xFF"), "a\xEF\xBF\xBD");
-    EXPECT_EQ(web::gbkToUtf8("a\xC4"), "a\xEF\xBF\xBD");  // cut-short character
+    EXPECT_EQ(web::gbkToUtf8("a\xFF"), "a\xEF\xA3\xB5");  // U+F8F5, as Windows reads 0xFF
+    EXPECT_EQ(web::gbkToUtf8("a\xC4"), "a?");  // cut-short character
     EXPECT_EQ(web::gbkToUtf8("a\0b"s), "a\0b"s);  // nothing after a NUL is lost
 }
 

@@ -2,15 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <QTimer>
-
+#include <algorithm>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "platform/codepage.h"
 #include "platform/gbk_literal.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/loopback_server.h"
+#include "tests/support/ui_timer.h"
 
 namespace {
 
@@ -29,10 +30,26 @@ std::string answer(std::string_view headerLines, std::string_view body, std::str
 }
 
 // The header lines of a recorded request, after the request line and the Host line.
-std::string headersAfterHost(const std::string& request) {
-    size_t host = request.find("\r\n") + 2;
-    size_t start = request.find("\r\n", host) + 2;
-    return request.substr(start, request.find("\r\n\r\n") + 2 - start);
+// The header lines of a request other than Host and Connection, sorted. Which lines go out is the
+// engine's; their order, where Host goes and whether "Connection: Keep-Alive" is added are the
+// transport's own (the Linux one keeps a replaced line in its first place and sends Host and Cookie
+// first, the Windows one moves a replaced line to its last place and sends Host last).
+std::vector<std::string> headerLines(const std::string& block) {
+    std::vector<std::string> lines;
+    for (size_t start = 0; start < block.size();) {
+        size_t next = block.find("\r\n", start);
+        next = next == std::string::npos ? block.size() : next + 2;
+        std::string line = block.substr(start, next - start);
+        if (!line.starts_with("Host:") && !line.starts_with("Connection:")) lines.push_back(std::move(line));
+        start = next;
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+std::vector<std::string> headersOnWire(const std::string& request) {
+    const size_t start = request.find("\r\n") + 2;
+    return headerLines(request.substr(start, request.find("\r\n\r\n") + 2 - start));
 }
 
 const std::string defaultLines =
@@ -86,7 +103,7 @@ TEST_P(RequestHeaders, FollowTheSearchRules) {
               "ok");
     auto requests = server.requests();
     ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(headersAfterHost(requests[0]), c.onWire);
+    EXPECT_EQ(headersOnWire(requests[0]), headerLines(c.onWire));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -198,7 +215,9 @@ TEST(WebFetch, FollowsRedirectsAndKeepsTheirCookiesWithinTheCall) {
     CookieText cookies = "a=1";
     std::string statusText, location = untouched;
     std::string result = WebFetch({.url = url, .cookies = &cookies, .location = &location, .statusText = &statusText});
-    EXPECT_EQ(result, "end cookie=hop=1; a=1");
+    // One Cookie line with the caller's cookie and the one the redirect set; their order is the
+    // transport's (the Windows one puts the caller's first).
+    EXPECT_TRUE(result == "end cookie=hop=1; a=1" || result == "end cookie=a=1; hop=1") << result;
     EXPECT_EQ(statusText, "200 OK");
     EXPECT_EQ(location, untouched);
 }
@@ -362,7 +381,7 @@ TEST(WebFetch, OnTheUiThreadTheWindowsKeepRunningWhileItWaits) {
     });
     std::string url = server.url();
     bool timerRan = false;
-    QTimer::singleShot(20, [&timerRan] { timerRan = true; });
+    testing_support::runOnUiThreadLater(20, [&timerRan] { timerRan = true; });
     EXPECT_EQ(WebFetch(url), "late");
     EXPECT_TRUE(timerRan);
 }

@@ -1,0 +1,32 @@
+# The Windows tests, run under wine: every test of the services below the window and of the web
+# engine, with the same expectations as on Linux, on loopback servers of their own.
+add_library(test_support STATIC
+  support/http_test_server.cpp support/loopback_server.cpp support/windows/ui_timer.cpp)
+target_include_directories(test_support PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(test_support PUBLIC web PkgConfig::HTTPLIB GTest::gtest Threads::Threads ws2_32 user32)
+
+set(windows_tests
+  platform/codepage_test.cpp
+  platform/windows/browser_cookies_test.cpp
+  platform/regex_engine_test.cpp
+  web/cookie_text_test.cpp
+  web/http_transport_test.cpp
+  web/pattern_matcher_test.cpp
+  web/text_test.cpp
+  web/web_fetch_test.cpp)
+# The cookie store read is tested on Windows with WinINet's own store; on Linux the tests of the login
+# window read the embedded browser's.
+# Not built for Windows, by name:
+# - web/web_fetch_proxy_test.cpp: its proxy is tinyproxy, a Linux program that a Windows process under
+#   wine cannot start.
+# - research/*, app/*, e2e: they build the program's window, which is Qt's on Linux and not yet written
+#   for Windows; sim/*: the simulator is a Linux program of the test harness.
+foreach(source ${windows_tests})
+  string(REGEX REPLACE "/.*" "" folder ${source})
+  get_filename_component(stem ${source} NAME_WE)
+  set(target ${folder}_${stem})
+  add_executable(${target} ${source})
+  target_link_libraries(${target} PRIVATE ${folder} test_support GTest::gtest_main GTest::gmock)
+  add_test(NAME ${target} COMMAND ${target})
+  set_tests_properties(${target} PROPERTIES TIMEOUT 600)
+endforeach()
