@@ -13,6 +13,7 @@ set(windows_tests
   web/http_transport_test.cpp
   web/pattern_matcher_test.cpp
   web/text_test.cpp
+  web/web_fetch_proxy_wire_test.cpp
   web/web_fetch_test.cpp)
 # The cookie store read is tested on Windows with WinINet's own store; on Linux the tests of the login
 # window read the embedded browser's.
@@ -21,12 +22,15 @@ set(windows_tests
 #   wine cannot start.
 # - research/*, app/*, e2e: they build the program's window, which is Qt's on Linux and not yet written
 #   for Windows; sim/*: the simulator is a Linux program of the test harness.
+# Cases left out under wine, by name: wine's WinHttp does not answer a proxy's request for credentials
+# to a CONNECT (real Windows does), so the HTTPS tunnel never carries them there.
+set(web_web_fetch_proxy_wire_test_filter --gtest_filter=-Schemes/ProxyRequestLine.AsksTheProxyForTheAddress/Https)
 foreach(source ${windows_tests})
   string(REGEX REPLACE "/.*" "" folder ${source})
   get_filename_component(stem ${source} NAME_WE)
   set(target ${folder}_${stem})
   add_executable(${target} ${source})
   target_link_libraries(${target} PRIVATE ${folder} test_support GTest::gtest_main GTest::gmock)
-  add_test(NAME ${target} COMMAND ${target})
+  add_test(NAME ${target} COMMAND ${target} ${${target}_filter})
   set_tests_properties(${target} PROPERTIES TIMEOUT 600)
 endforeach()

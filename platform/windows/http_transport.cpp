@@ -76,10 +76,10 @@ HttpResponse exchange(const HttpRequest& request) {
     std::optional<HttpUrl> url = splitHttpUrl(request.url);
     if (!url) return fail(HttpFailure::badUrl);
 
-    // A proxy for a secure address carries every scheme; for a plain one it is named for HTTP only.
-    const std::string proxy = request.proxy.empty() ? std::string()
-                              : url->secure         ? std::string(request.proxy)
-                                                    : "http=" + std::string(request.proxy);
+    // The proxy is named bare, for every scheme: the session serves this one address only, so naming
+    // it for plain HTTP alone ("http=host:port") would change nothing, and wine's WinHttp does not
+    // read that form.
+    const std::string proxy(request.proxy);
     const std::wstring proxyName = wide(proxy);
     WinHttpHandle session(WinHttpOpen(nullptr,
                                       proxy.empty() ? WINHTTP_ACCESS_TYPE_NO_PROXY : WINHTTP_ACCESS_TYPE_NAMED_PROXY,

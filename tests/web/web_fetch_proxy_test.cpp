@@ -1,3 +1,5 @@
+// WebFetch through a real HTTP proxy (tinyproxy) on loopback.
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -15,8 +17,6 @@
 namespace {
 
 using testing_support::HttpTestServer;
-using testing_support::LoopbackServer;
-using testing_support::RawConnection;
 using web::WebFetch;
 
 const char* tinyproxyBinary = "/usr/bin/tinyproxy";
@@ -97,34 +97,5 @@ INSTANTIATE_TEST_SUITE_P(
                     ProxyCase{"WrongCredentials", "agent secret", "agent", "wrong", "401 Unauthorized", false},
                     ProxyCase{"NoCredentials", "agent secret", "", "", "407 Proxy Authentication Required", false}),
     [](const testing::TestParamInfo<ProxyCase>& info) { return std::string(info.param.name); });
-
-struct RequestLineCase {
-    const char* name;
-    const char* url;
-    const char* requestLine;
-};
-
-class ProxyRequestLine : public testing::TestWithParam<RequestLineCase> {};
-
-// A raw server in the proxy's place shows what the proxy is asked: the full address for plain HTTP,
-// a tunnel for HTTPS.
-TEST_P(ProxyRequestLine, AsksTheProxyForTheAddress) {
-    const RequestLineCase& c = GetParam();
-    LoopbackServer proxy(LoopbackServer::answering(
-        "HTTP/1.1 403 Forbidden\r\nContent-Length: 2\r\nConnection: close\r\n\r\nno"));
-    std::string address = "127.0.0.1:" + std::to_string(proxy.port());
-    WebFetch({.url = c.url, .proxy = address, .proxyUser = "agent", .proxyPassword = "secret", .timeoutSeconds = 5});
-    auto requests = proxy.requests();
-    ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].substr(0, requests[0].find("\r\n")), c.requestLine);
-    EXPECT_NE(requests[0].find("\r\nProxy-Authorization: Basic YWdlbnQ6c2VjcmV0\r\n"), std::string::npos)
-        << requests[0];
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Schemes, ProxyRequestLine,
-    testing::Values(RequestLineCase{"PlainHttp", "http://example.test/a?b=1", "GET http://example.test/a?b=1 HTTP/1.1"},
-                    RequestLineCase{"Https", "https://example.test/a?b=1", "CONNECT example.test:443 HTTP/1.1"}),
-    [](const testing::TestParamInfo<RequestLineCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
