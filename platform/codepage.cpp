@@ -37,9 +37,8 @@ private:
     iconv_t handle_;
 };
 
-// iconv_open costs far more than a short conversion, so converters are kept per thread and per pair.
-// Only names iconv knows are kept, so odd charset names from web pages do not pile up.
-// nullptr when iconv has no such conversion.
+// iconv_open costs far more than a short conversion, so converters are kept per thread and per pair of
+// the program's own code pages. nullptr when iconv has no such conversion.
 Converter* converter(const std::string& to, const std::string& from) {
     thread_local std::map<std::pair<std::string, std::string>, Converter> cache;
     auto key = std::make_pair(to, from);
@@ -192,11 +191,9 @@ std::string convert(Converter& conv, std::string_view in, const std::string& sou
     return result;
 }
 
-std::u16string toUtf16From(std::string_view bytes, const std::string& fromName, bool& known) {
-    Converter* conv = converter(kNativeUtf16, fromName);
-    known = conv != nullptr;
-    if (!conv || bytes.empty()) return {};
-    std::string raw = convert(*conv, bytes, fromName, kNativeUtf16);
+std::u16string utf16Of(Converter& conv, std::string_view bytes, const std::string& fromName) {
+    if (bytes.empty()) return {};
+    std::string raw = convert(conv, bytes, fromName, kNativeUtf16);
     std::u16string result(raw.size() / 2, u'\0');
     std::memcpy(result.data(), raw.data(), result.size() * 2);
     return result;
@@ -205,8 +202,9 @@ std::u16string toUtf16From(std::string_view bytes, const std::string& fromName, 
 }  // namespace
 
 std::u16string toUtf16(std::string_view bytes, int codePage) {
-    bool known = false;
-    return toUtf16From(bytes, iconvName(codePage), known);
+    const std::string source = iconvName(codePage);
+    Converter* conv = converter(kNativeUtf16, source);
+    return conv ? utf16Of(*conv, bytes, source) : std::u16string();
 }
 
 std::string fromUtf16(std::u16string_view text, int codePage) {
@@ -226,12 +224,27 @@ std::string convertText(std::string_view bytes, int fromCodePage, int toCodePage
     return convert(*conv, bytes, source, target);
 }
 
+// The names under which pages declare GB2312 or GBK, all read with the one table of code page 936,
+// as Windows reads them: iconv's own GB2312 is the strict 1980 set and loses every GBK character.
+bool meansCodePage936(std::string_view name) {
+    static constexpr std::string_view names[] = {"gb2312",      "gbk",     "cp936",           "x-gbk",
+                                                 "windows-936", "ms936",   "csgb2312",        "gb_2312-80",
+                                                 "gb_2312",     "chinese", "csiso58gb231280", "iso-ir-58"};
+    std::string lower(name);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return std::find(std::begin(names), std::end(names), lower) != std::end(names);
+}
+
 std::optional<std::string> charsetToGbk(std::string_view bytes, std::string_view charsetName) {
     if (charsetName.empty() || charsetName.find('\0') != std::string_view::npos) return std::nullopt;
-    bool known = false;
-    std::u16string wide = toUtf16From(bytes, std::string(charsetName), known);
-    if (!known) return std::nullopt;
-    return fromUtf16(wide, 936);
+    if (meansCodePage936(charsetName)) return fromUtf16(toUtf16(bytes, 936), 936);
+    // Any other name gets a converter of its own for this call: the names come from servers, and a
+    // cache keyed by them would grow with every new spelling ("utf-8", "UTF-8", "uTf-8", ...).
+    const std::string source(charsetName);
+    Converter own(kNativeUtf16, source.c_str());
+    if (!own.valid()) return std::nullopt;
+    return fromUtf16(utf16Of(own, bytes, source), 936);
 }
 
 }  // namespace platform

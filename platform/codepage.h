@@ -29,7 +29,9 @@ std::string fromUtf16(std::u16string_view text, int codePage);
 std::string convertText(std::string_view bytes, int fromCodePage, int toCodePage);
 
 // Bytes in the character set a web page names ("utf-8", "big5", ...) to code page 936 text.
-// nullopt when the system does not know the name; characters without a GBK form become "?".
+// nullopt when the system does not know the name; characters without a GBK form become "?". The
+// names of GB2312 and GBK in any case (gb2312, gbk, cp936, x-gbk, csgb2312, ...) all mean code page
+// 936, so charsetToGbk("\x81\x40", "GB2312") == "\x81\x40"; GB18030 is read as the superset it is.
 std::optional<std::string> charsetToGbk(std::string_view bytes, std::string_view charsetName);
 
 }  // namespace platform

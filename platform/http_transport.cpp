@@ -146,17 +146,25 @@ using Clock = std::chrono::steady_clock;
 // Large enough that a big answer arrives in few callbacks, small enough to cost nothing for a small one.
 constexpr long receiveBufferBytes = 256 * 1024;
 
-// What the callbacks learn while the exchange runs.
+// What the callbacks learn while one leg of the exchange runs; every leg starts with a fresh one, so
+// nothing of a redirect's answer counts for the leg after it.
 struct Exchange {
     HttpResponse response;
     bool connected = false;       // a request went out on an established connection
     bool headersComplete = false; // the current response's header block is whole
     bool stalled = false;         // nothing arrived within the time-out
+    bool tooLarge = false;        // the body passed the limit
     Clock::time_point lastActivity = Clock::now();
     curl_off_t lastUploaded = 0;
     curl_off_t lastDownloaded = 0;
     Clock::duration stallLimit{};
     long long contentLength = -1;
+    long long maxBodyBytes = kMaxBodyBytes;
+    bool head = false;
+    bool followRedirects = false;
+    int status = 0;
+    std::string location;  // of the current response, "" when it has none
+    std::string redirect;  // the target to follow, once a redirect's header block is whole
 };
 
 // Room for `bytes` in the body. A large body asks for transparent huge pages: filling fresh memory
@@ -172,28 +180,52 @@ void reserveBody(std::string& body, size_t bytes) {
     if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 
+bool isRedirect(int status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+bool carriesBody(const Exchange& exchange) {
+    return !exchange.head && exchange.status >= 200 && exchange.status != 204 && exchange.status != 304;
+}
+
+// Returning anything but the size given aborts the leg: after the header block of a redirect to
+// follow (its body is of no use) and of a body declared larger than the limit.
 size_t onHeader(char* data, size_t size, size_t count, void* context) {
     auto& exchange = *static_cast<Exchange*>(context);
     std::string_view line(data, size * count);
     exchange.lastActivity = Clock::now();
     if (line.substr(0, 5) == "HTTP/") {
-        // A new response (after a 1xx or a followed redirect) replaces what came before.
+        // A new response (after a 1xx) replaces what came before.
         exchange.response.headerBlock.clear();
         exchange.headersComplete = false;
         exchange.contentLength = -1;
+        exchange.location.clear();
+        size_t blank = line.find(' ');
+        exchange.status =
+            blank == std::string_view::npos ? 0 : std::atoi(std::string(line.substr(blank + 1, 3)).c_str());
     }
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
     exchange.response.headerBlock.append(line).append("\r\n");
     if (line.empty()) {
         exchange.headersComplete = true;
-        constexpr long long reserveLimit = 1LL << 28;
+        if (exchange.followRedirects && isRedirect(exchange.status) && !exchange.location.empty()) {
+            exchange.redirect = exchange.location;
+            return 0;
+        }
+        if (carriesBody(exchange) && exchange.contentLength > exchange.maxBodyBytes) {
+            exchange.tooLarge = true;
+            return 0;
+        }
         if (exchange.contentLength > 0)
-            reserveBody(exchange.response.body, static_cast<size_t>(std::min(exchange.contentLength, reserveLimit)));
+            reserveBody(exchange.response.body,
+                        static_cast<size_t>(std::min(exchange.contentLength, exchange.maxBodyBytes)));
     } else if (startsWithIgnoringCase(line, "content-length:")) {
         std::string digits(trimmed(line.substr(15)));
         if (!digits.empty() && digits.size() < 19 &&
             std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
             exchange.contentLength = std::stoll(digits);
+    } else if (startsWithIgnoringCase(line, "location:")) {
+        exchange.location = trimmed(line.substr(9));
     }
     return size * count;
 }
@@ -202,6 +234,10 @@ size_t onBody(char* data, size_t size, size_t count, void* context) {
     auto& exchange = *static_cast<Exchange*>(context);
     exchange.lastActivity = Clock::now();
     std::string& body = exchange.response.body;
+    if (static_cast<long long>(body.size() + size * count) > exchange.maxBodyBytes) {
+        exchange.tooLarge = true;
+        return 0;
+    }
     if (body.size() + size * count > body.capacity())
         reserveBody(body, std::max(body.capacity() * 2, body.size() + size * count));
     body.append(data, size * count);
@@ -257,11 +293,41 @@ CURLcode waitOnUiThread(CURL* easy, HttpFailure& failure) {
 }
 
 HttpFailure failureOf(CURLcode code, const Exchange& exchange) {
-    if (code == CURLE_OK) return HttpFailure::none;
-    if (code == CURLE_TOO_MANY_REDIRECTS) return HttpFailure::noAnswer;
+    if (exchange.tooLarge) return HttpFailure::bodyTooLarge;
+    if (code == CURLE_OK || !exchange.redirect.empty()) return HttpFailure::none;
     if (exchange.headersComplete) return HttpFailure::readBroken;
     return exchange.connected ? HttpFailure::noAnswer : HttpFailure::notSent;
 }
+
+// `location` read against `base` as a browser reads it (relative, scheme-relative or absolute), or
+// nullopt when it cannot be read at all.
+std::optional<std::string> resolvedAddress(const std::string& base, const std::string& location) {
+    if (location.find('\0') != std::string::npos) return std::nullopt;
+    CurlUrl handle(curl_url());
+    if (!handle || curl_url_set(handle.get(), CURLUPART_URL, base.c_str(), 0) != CURLUE_OK ||
+        curl_url_set(handle.get(), CURLUPART_URL, location.c_str(),
+                     CURLU_URLENCODE | CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
+        return std::nullopt;
+    char* raw = nullptr;
+    if (curl_url_get(handle.get(), CURLUPART_URL, &raw, 0) != CURLUE_OK) return std::nullopt;
+    CurlText owned(raw);
+    return std::string(raw);
+}
+
+std::string addressOf(const HttpUrl& url) {
+    const bool defaultPort = url.port == (url.secure ? 443 : 80);
+    return url.scheme + "://" + url.host + (defaultPort ? "" : ":" + std::to_string(url.port)) +
+           url.objectName;
+}
+
+// The verb of the leg that follows a redirect with this status.
+std::string verbAfter(int status, const std::string& verb) {
+    if (status == 303 && verb != "HEAD") return "GET";
+    if ((status == 301 || status == 302) && verb == "POST") return "GET";
+    return verb;
+}
+
+constexpr int maxRedirects = 10;
 
 }  // namespace
 
@@ -308,50 +374,25 @@ HttpResponse sendHttpRequest(const HttpRequest& request) {
     CURL* handle = easy.get();
     auto set = [handle](CURLoption option, auto value) { return curl_easy_setopt(handle, option, value) == CURLE_OK; };
 
-    const bool defaultPort = url->port == (url->secure ? 443 : 80);
-    std::string address = url->scheme + "://" + url->host + (defaultPort ? "" : ":" + std::to_string(url->port)) +
-                          url->objectName;
-    std::string verb(request.verb);
-    const bool head = verb == "HEAD";
-    Exchange exchange;
-    exchange.stallLimit = std::chrono::milliseconds(std::max(request.timeoutMilliseconds, 1));
-
-    bool plain = set(CURLOPT_URL, address.c_str()) && set(CURLOPT_NOSIGNAL, 1L) &&
+    // Options for every leg; the callbacks' context is set per leg.
+    bool plain = set(CURLOPT_NOSIGNAL, 1L) && set(CURLOPT_PROTOCOLS_STR, "http,https") &&
                  set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1)) &&
-                 set(CURLOPT_HTTP_CONTENT_DECODING, 0L) &&
-                 set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) &&
-                 set(CURLOPT_BUFFERSIZE, receiveBufferBytes) &&
-                 set(CURLOPT_HEADERFUNCTION, onHeader) && set(CURLOPT_HEADERDATA, &exchange) &&
-                 set(CURLOPT_WRITEFUNCTION, onBody) && set(CURLOPT_WRITEDATA, &exchange) &&
-                 set(CURLOPT_PREREQFUNCTION, onConnected) && set(CURLOPT_PREREQDATA, &exchange) &&
-                 set(CURLOPT_XFERINFOFUNCTION, onProgress) && set(CURLOPT_XFERINFODATA, &exchange) &&
-                 set(CURLOPT_NOPROGRESS, 0L);
-    // POST goes through curl's own POST, so a followed 301-303 turns it into a GET as browsers do.
-    static const char noBody[] = "";
-    const char* bodyBytes = request.body.empty() ? noBody : request.body.data();
-    const bool sendsBody = verb == "POST" || verb == "PUT" || !request.body.empty();
-    if (head)
-        plain = plain && set(CURLOPT_NOBODY, 1L);
-    else if (sendsBody)
-        plain = plain && set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size())) &&
-                set(CURLOPT_POSTFIELDS, bodyBytes) &&
-                (verb == "POST" || set(CURLOPT_CUSTOMREQUEST, verb.c_str()));
+                 set(CURLOPT_HTTP_CONTENT_DECODING, 0L) && set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) &&
+                 set(CURLOPT_BUFFERSIZE, receiveBufferBytes) && set(CURLOPT_HEADERFUNCTION, onHeader) &&
+                 set(CURLOPT_WRITEFUNCTION, onBody) && set(CURLOPT_PREREQFUNCTION, onConnected) &&
+                 set(CURLOPT_XFERINFOFUNCTION, onProgress) && set(CURLOPT_NOPROGRESS, 0L);
     if (!plain) return fail(HttpFailure::noRequest);
 
-    std::string proxy;
-    if (!request.proxy.empty()) {
-        proxy = request.proxy.find("://") == std::string_view::npos ? "http://" + std::string(request.proxy)
-                                                                    : std::string(request.proxy);
-        if (!set(CURLOPT_PROXY, proxy.c_str())) return fail(HttpFailure::noSession);
-    }
+    const std::string proxy = request.proxy.empty() || request.proxy.find("://") != std::string_view::npos
+                                  ? std::string(request.proxy)
+                                  : "http://" + std::string(request.proxy);
 
     if (!set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max(request.timeoutMilliseconds, 1))))
         return fail(HttpFailure::timeoutsRefused);
 
-    std::string userName(request.userName), password(request.password);
-    if (!userName.empty() && !password.empty() &&
-        !(set(CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC)) && set(CURLOPT_USERNAME, userName.c_str()) &&
-          set(CURLOPT_PASSWORD, password.c_str())))
+    const std::string userName(request.userName), password(request.password);
+    const bool serverCredentials = !userName.empty() && !password.empty();
+    if (serverCredentials && !set(CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC)))
         return fail(HttpFailure::credentialsRefused);
     std::string proxyUser(request.proxyUser), proxyPassword(request.proxyPassword);
     if (!proxyUser.empty() && !proxyPassword.empty() &&
@@ -360,8 +401,8 @@ HttpResponse sendHttpRequest(const HttpRequest& request) {
         return fail(HttpFailure::credentialsRefused);
 
     if (request.cookieEngine && !set(CURLOPT_COOKIEFILE, "")) return fail(HttpFailure::cookieOptionRefused);
-    if (!set(CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L) || !set(CURLOPT_MAXREDIRS, 10L))
-        return fail(HttpFailure::redirectOptionRefused);
+    // Redirects are followed below, leg by leg, so that every leg is checked and counted on its own.
+    if (!set(CURLOPT_FOLLOWLOCATION, 0L)) return fail(HttpFailure::redirectOptionRefused);
 
     auto lines = foldHeaderLines(request.headerLines);
     if (!lines) return fail(HttpFailure::headersRefused);
@@ -388,15 +429,65 @@ HttpResponse sendHttpRequest(const HttpRequest& request) {
         if (!headers.append(line)) return fail(HttpFailure::noRequest);
     if (!set(CURLOPT_HTTPHEADER, headers.get())) return fail(HttpFailure::headersRefused);
 
-    HttpFailure setupFailure = HttpFailure::none;
-    CURLcode code = isUiThread() ? waitOnUiThread(handle, setupFailure) : curl_easy_perform(handle);
-    if (setupFailure != HttpFailure::none) return fail(setupFailure);
-    exchange.response.failure = failureOf(code, exchange);
-    if (exchange.response.failure != HttpFailure::none && exchange.response.failure != HttpFailure::readBroken) {
-        exchange.response.headerBlock.clear();
-        exchange.response.body.clear();
+    static const char noBody[] = "";
+    const char* bodyBytes = request.body.empty() ? noBody : request.body.data();
+    std::string verb(request.verb);
+    bool keepsBody = true;
+    HttpUrl leg = *url;
+    for (int redirects = 0;; ++redirects) {
+        const std::string address = addressOf(leg);
+        const bool head = verb == "HEAD";
+        const bool sendsBody = keepsBody && (verb == "POST" || verb == "PUT" || !request.body.empty());
+        plain = set(CURLOPT_URL, address.c_str()) && set(CURLOPT_NOBODY, head ? 1L : 0L) &&
+                set(CURLOPT_CUSTOMREQUEST, static_cast<const char*>(nullptr));
+        if (sendsBody && !head)
+            plain = plain && set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size())) &&
+                    set(CURLOPT_POSTFIELDS, bodyBytes) &&
+                    (verb == "POST" || set(CURLOPT_CUSTOMREQUEST, verb.c_str()));
+        else if (!head)
+            plain = plain && set(CURLOPT_HTTPGET, 1L);
+        if (!plain) return fail(HttpFailure::noRequest);
+
+        // Set on every leg, so that "" means direct whatever http_proxy, HTTPS_PROXY or ALL_PROXY say.
+        const bool viaProxy = !request.proxy.empty() && (url->secure || !leg.secure);
+        if (!set(CURLOPT_PROXY, viaProxy ? proxy.c_str() : "")) return fail(HttpFailure::noSession);
+        const bool sameServer = leg.scheme == url->scheme && leg.host == url->host && leg.port == url->port;
+        const bool credentials = serverCredentials && sameServer;
+        if (!set(CURLOPT_USERNAME, credentials ? userName.c_str() : nullptr) ||
+            !set(CURLOPT_PASSWORD, credentials ? password.c_str() : nullptr))
+            return fail(HttpFailure::credentialsRefused);
+
+        Exchange exchange;
+        exchange.stallLimit = std::chrono::milliseconds(std::max(request.timeoutMilliseconds, 1));
+        exchange.maxBodyBytes = request.maxBodyBytes;
+        exchange.head = head;
+        exchange.followRedirects = request.followRedirects;
+        if (!(set(CURLOPT_HEADERDATA, &exchange) && set(CURLOPT_WRITEDATA, &exchange) &&
+              set(CURLOPT_PREREQDATA, &exchange) && set(CURLOPT_XFERINFODATA, &exchange)))
+            return fail(HttpFailure::noRequest);
+
+        HttpFailure setupFailure = HttpFailure::none;
+        CURLcode code = isUiThread() ? waitOnUiThread(handle, setupFailure) : curl_easy_perform(handle);
+        if (setupFailure != HttpFailure::none) return fail(setupFailure);
+        HttpFailure failure = failureOf(code, exchange);
+        if (failure == HttpFailure::none && !exchange.redirect.empty()) {
+            if (redirects == maxRedirects) return fail(HttpFailure::noAnswer);
+            std::optional<std::string> target = resolvedAddress(address, exchange.redirect);
+            std::optional<HttpUrl> next = target ? splitHttpUrl(*target) : std::nullopt;
+            if (!next) return fail(HttpFailure::badUrl);
+            leg = std::move(*next);
+            std::string nextVerb = verbAfter(exchange.status, verb);
+            keepsBody = keepsBody && exchange.status != 303 && nextVerb == verb;
+            verb = std::move(nextVerb);
+            continue;
+        }
+        exchange.response.failure = failure;
+        if (failure != HttpFailure::none && failure != HttpFailure::readBroken) {
+            exchange.response.headerBlock.clear();
+            exchange.response.body.clear();
+        }
+        return std::move(exchange.response);
     }
-    return std::move(exchange.response);
 }
 
 }  // namespace platform

@@ -21,10 +21,13 @@ struct HttpUrl {
 // splitHttpUrl("https://h") gives port 443 and object "/"; "http://h:81/a?b=1" gives 81 and "/a?b=1".
 std::optional<HttpUrl> splitHttpUrl(std::string_view url);
 
+// The most body bytes one answer may bring: far beyond any page or report the program reads.
+inline constexpr long long kMaxBodyBytes = 64LL << 20;
+
 enum class HttpFailure {
     none,
     noTransport,            // the HTTP service is not available
-    badUrl,                 // splitHttpUrl refused the address
+    badUrl,                 // splitHttpUrl refused the address, or the target of a redirect to follow
     noSession,              // no easy handle
     noConnection,           // no multi handle for the UI-thread wait
     noRequest,              // no request header list
@@ -36,6 +39,7 @@ enum class HttpFailure {
     notSent,                // nothing reached a server: unknown host, refused or timed-out connect
     noAnswer,               // connected, but no complete response header block arrived in time
     readBroken,             // the body broke off or stalled after the header block: body keeps the part
+    bodyTooLarge,           // the body passed maxBodyBytes, as declared or as it arrived: nothing is kept
 };
 
 struct HttpRequest {
@@ -47,19 +51,26 @@ struct HttpRequest {
     // the transport's own Connection line. The Cookie line joins the cookies of cookieEngine.
     std::string_view headerLines;
     std::string_view userName, password;       // Basic, sent only when both are non-empty
-    std::string_view proxy;                    // "host:port"; "" connects directly
+    // "host:port"; "" connects directly, whatever the environment's proxy variables say. A proxy for an
+    // http address carries plain HTTP only (an https leg after a redirect goes direct); one for an https
+    // address carries every leg.
+    std::string_view proxy;
     std::string_view proxyUser, proxyPassword; // Basic, sent only when both are non-empty
     // Resolve-and-connect limit and the longest wait for the next bytes afterwards; an answer that
     // keeps flowing is never cut off.
     int timeoutMilliseconds = 30000;
     bool cookieEngine = false;     // curl keeps the cookies that redirects within this call set
-    bool followRedirects = true;   // at most 10
+    // At most 10 legs after the first, each to an http or https address only. A 301 or 302 turns POST
+    // into GET, a 303 every verb but HEAD; 307 and 308 keep verb and body. Server credentials go only
+    // to the first address's scheme, host and port. The body of a followed redirect is not read.
+    bool followRedirects = true;
+    long long maxBodyBytes = kMaxBodyBytes;
 };
 
 struct HttpResponse {
     HttpFailure failure = HttpFailure::none;
     // The final response's header block: status line first, every line ended by CR LF, closed by an
-    // empty line. Filled when failure is none or readBroken.
+    // empty line. Filled when failure is none or readBroken, and then always the last leg's own.
     std::string headerBlock;
     std::string body;  // exactly the bytes that arrived (chunking undone, no content decoding)
 };

@@ -18,7 +18,7 @@ constexpr std::array<std::pair<const char*, Endpoint>, 7> kEndpoints = {{
     {"all", Endpoint::any},
 }};
 
-constexpr std::array<std::pair<const char*, FaultKind>, 11> kKinds = {{
+constexpr std::array<std::pair<const char*, FaultKind>, 14> kKinds = {{
     {"stall", FaultKind::stall},
     {"reset", FaultKind::reset},
     {"500", FaultKind::serverError},
@@ -30,6 +30,9 @@ constexpr std::array<std::pair<const char*, FaultKind>, 11> kKinds = {{
     {"bad-utf8", FaultKind::badUtf8},
     {"long-field", FaultKind::longField},
     {"nul-escape", FaultKind::nulEscape},
+    {"ftp-redirect", FaultKind::ftpRedirect},
+    {"gb2312-label", FaultKind::gb2312Label},
+    {"past-cap", FaultKind::pastCap},
 }};
 
 const char* const kDescription =
@@ -55,7 +58,9 @@ const char* const kDescription =
     "  no-token      (info) no token       token-last   (info) token is the last field\n"
     "  bad-utf8      (report) words that are not UTF-8\n"
     "  long-field    (report) a word of 1,000,000 bytes in the second record\n"
-    "  nul-escape    (report) %00 in the word of the second record";
+    "  nul-escape    (report) %00 in the word of the second record\n"
+    "  ftp-redirect  302 to an ftp:// address  gb2312-label head says GB2312, holds GBK-only characters\n"
+    "  past-cap      answer padded to 64 MiB + 1";
 
 bool parseNumber(const QString& text, int low, int high, int& out) {
     bool ok = false;

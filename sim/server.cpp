@@ -111,8 +111,8 @@ void cutInHalf(httplib::Response& res) {
     });
 }
 
-// The answer as it is, then lines of blanks up to kHugeBodyBytes.
-void padToHuge(httplib::Response& res) {
+// The answer as it is, then lines of blanks up to `total` bytes.
+void padTo(httplib::Response& res, size_t total) {
     auto body = std::make_shared<std::string>(std::move(res.body));
     static const std::string kPadding = [] {
         std::string line(1023, ' ');
@@ -121,7 +121,7 @@ void padToHuge(httplib::Response& res) {
         while (block.size() < 64 * 1024) block += line;
         return block;
     }();
-    size_t total = std::max(body->size(), static_cast<size_t>(kHugeBodyBytes));
+    total = std::max(body->size(), total);
     streamBody(res, total, [body](size_t offset, size_t length, httplib::DataSink& sink) {
         if (offset < body->size()) {
             sink.write(body->data() + offset, std::min(length, body->size() - offset));
@@ -132,6 +132,11 @@ void padToHuge(httplib::Response& res) {
         return true;
     });
 }
+
+// A page head that names GB2312 while its title holds 丂 and 丄, which only GBK has.
+constexpr std::string_view kGb2312Head =
+    "<meta http-equiv=\"Content-Type\" content=\"text/html; "
+    "charset=GB2312\"><title>\x81\x40\x81\x41</title>\n";
 
 std::string garbage() {
     std::string bytes;
@@ -238,7 +243,16 @@ struct Simulator::State {
                     cutInHalf(res);
                     break;
                 case FaultKind::huge:
-                    padToHuge(res);
+                    padTo(res, static_cast<size_t>(kHugeBodyBytes));
+                    break;
+                case FaultKind::pastCap:
+                    padTo(res, static_cast<size_t>(kHugeBodyBytes) + 1);
+                    break;
+                case FaultKind::ftpRedirect:
+                    res.set_redirect("ftp://127.0.0.1:" + std::to_string(port) + "/report.txt");
+                    break;
+                case FaultKind::gb2312Label:
+                    res.body.insert(0, kGb2312Head);
                     break;
                 case FaultKind::garbage:
                     res.body = garbage();

@@ -48,7 +48,8 @@ std::string message(HttpFailure failure) {
         case HttpFailure::headersRefused: return platform::gbk("710 设置协议头失败!");
         case HttpFailure::notSent: return platform::gbk("711 发送请求失败!");
         case HttpFailure::noAnswer: return platform::gbk("712 服务器未响应!");
-        case HttpFailure::readBroken: return platform::gbk("713 读取数据失败!");
+        case HttpFailure::readBroken:
+        case HttpFailure::bodyTooLarge: return platform::gbk("713 读取数据失败!");
         case HttpFailure::none: break;
     }
     return "";

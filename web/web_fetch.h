@@ -16,7 +16,7 @@ namespace web {
 // The seventeen parameters in their order, for designated initialisers:
 // WebFetch({.url = address, .method = 1, .body = form, .cookies = &sessionCookies}).
 struct FetchRequest {
-    std::string_view url;               // http or https; anything else gives "701 ..."
+    std::string_view url;               // http or https; anything else gives "701 ...", on a redirect too
     int method = 0;                     // 0 GET, 1 POST, 2 HEAD, 3 PUT, any other number GET
     std::string_view body;              // sent whatever the method
     CookieText* cookies = nullptr;      // nullptr: left out. Given (even ""): sent, then merged
@@ -26,7 +26,9 @@ struct FetchRequest {
     bool noRedirect = false;            // redirects are followed (at most 10) unless this is set
     std::string_view userName;          // Basic credentials, used when both are non-empty
     std::string_view password;
-    std::string_view proxy;             // "host:port"; "" connects directly
+    // "host:port", for plain-HTTP legs only when `url` is http, for every leg when it is https.
+    // "" connects directly, whatever the environment's proxy variables say.
+    std::string_view proxy;
     std::string_view proxyUser;         // Basic proxy credentials, used when both are non-empty
     std::string_view proxyPassword;
     int timeoutSeconds = 0;             // per phase: connect, then the longest wait for more bytes; <= 0 is 30
@@ -36,8 +38,16 @@ struct FetchRequest {
 };
 
 // The body as GBK text, cut at its first NUL byte; "" on every failure, with the numbered message
-// (700 to 713) in statusText. A body that breaks off mid-way still counts: the part read is kept and
-// statusText holds the status line.
+// (700 to 713) in statusText and no other out-parameter written. A body that breaks off mid-way still
+// counts: the part read is kept and statusText holds the status line. Besides the failures of the
+// single steps:
+// - a redirect is no answer: when the leg after it fails, the call fails with that leg's message
+//   (711 nothing sent, 712 no answer, ...), and nothing of the redirect's own answer is kept;
+// - a redirect to anything but an http or https address is not followed and gives 701, as such an
+//   address does for `url`; more than 10 redirects give 712;
+// - a body past 64 MiB (platform::kMaxBodyBytes), declared or as it arrives, is refused with 713.
+// A page that declares any name of GB2312 or GBK (GB2312, GBK, cp936, x-gbk, ...) reads as code page
+// 936; only the exact names "gbk" and "gb2312" skip the re-decoding.
 std::string WebFetch(const FetchRequest& request);
 
 std::string WebFetch(std::string_view url, int method = 0, std::string_view body = "", CookieText* cookies = nullptr,

@@ -91,9 +91,18 @@ TEST_P(FaultTest, TheQueryGoesOnAndKeepsTheEarlierRows) {
         case Faulty::some:
             EXPECT_LT(faulty, static_cast<size_t>(kRecords));
             break;
-        case Faulty::all:
-            EXPECT_EQ(faulty, static_cast<size_t>(kRecords));
+        case Faulty::all: {
+            ASSERT_EQ(faulty, static_cast<size_t>(kRecords));
+            // Whatever became of the words, the figures arrived whole.
+            std::vector<platform::ListRow> served = servedRows("男装");
+            for (size_t i = 0; i < served.size(); ++i) {
+                const platform::ListRow& row = rows[2 + i];
+                EXPECT_EQ(platform::ListRow(row.begin() + 2, row.end()),
+                          platform::ListRow(served[i].begin() + 2, served[i].end()))
+                    << i;
+            }
             break;
+        }
         case Faulty::asServed: {
             std::vector<platform::ListRow> expected = servedRows("男装");
             if (GetParam().readAs) GetParam().readAs(expected);
@@ -123,7 +132,10 @@ INSTANTIATE_TEST_SUITE_P(
                              served[1][1].insert(0, std::string(sim::kLongWordBytes, 'x'));
                          }},
                     // %00 and more text after a word: the cell ends where the NUL stood.
-                    Case{"report:nul-escape:1", Faulty::asServed}),
+                    Case{"report:nul-escape:1", Faulty::asServed},
+                    Case{"report:ftp-redirect:1", Faulty::none, true},  // not followed: a failure, cookies kept
+                    Case{"report:gb2312-label:1", Faulty::all},         // read as code page 936
+                    Case{"report:past-cap:1", Faulty::none, true}),     // one byte past 64 MiB: refused
     [](const testing::TestParamInfo<Case>& info) {
         std::string name = info.param.fault;
         for (char& ch : name) {

@@ -106,6 +106,16 @@ TEST(CharsetToGbk, ConvertsNamedCharsets) {
     EXPECT_EQ(platform::charsetToGbk("a😀\xFF", "utf-8"), "a???");
 }
 
+TEST(CharsetToGbk, EveryNameOfGb2312AndGbkIsCodePage936) {
+    const std::string gbkOnly = "\x81\x40\x80\xC4\xE3";  // 丂, the euro sign, 你
+    for (const char* name :
+         {"gb2312", "GB2312", "gbk", "GBK", "Gbk", "cp936", "CP936", "x-gbk", "X-GBK", "csGB2312"})
+        EXPECT_EQ(platform::charsetToGbk(gbkOnly, name), gbkOnly) << name;
+    // GB18030 is read as itself: its euro sign A2 E3 is 936's 0x80, a character 936 lacks is "?".
+    EXPECT_EQ(platform::charsetToGbk("\x81\x40\xA2\xE3", "GB18030"), "\x81\x40\x80");
+    EXPECT_EQ(platform::charsetToGbk("\x81\x30\x81\x30", "gb18030"), "?");  // U+0080, not in 936
+}
+
 TEST(CharsetToGbk, UnknownNamesGiveNothing) {
     EXPECT_EQ(platform::charsetToGbk("abc", "no-such-charset"), std::nullopt);
     EXPECT_EQ(platform::charsetToGbk("", "no-such-charset"), std::nullopt);

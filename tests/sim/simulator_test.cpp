@@ -532,6 +532,34 @@ const FaultCase kFaults[] = {
          EXPECT_TRUE(res->body.ends_with(tail)) << res->body;
          EXPECT_EQ(res->body.find("\",\"", res->body.find("token")), std::string::npos);
      }},
+    {"FtpRedirectKeepsTheAnswersCookies",
+     {"--fault", "report:ftp-redirect"},
+     [](httplib::Client& c) {
+         Session session = openSession(c);
+         httplib::Result res = postReport(c, session, kMenswear, "2024-3-9");
+         ASSERT_TRUE(res);
+         EXPECT_EQ(res->status, 302);
+         EXPECT_THAT(res->get_header_value("Location"), testing::StartsWith("ftp://127.0.0.1:"));
+         EXPECT_EQ(setCookies(res).size(), 1u);
+     }},
+    {"Gb2312LabelOverGbkCharacters",
+     {"--fault", "report:gb2312-label"},
+     [](httplib::Client& c) {
+         Session session = openSession(c);
+         httplib::Result res = postReport(c, session, kMenswear, "2024-3-9");
+         ASSERT_TRUE(res);
+         EXPECT_THAT(res->body, testing::StartsWith("<meta http-equiv=\"Content-Type\" content=\"text/html; "
+                                                    "charset=GB2312\"><title>\x81\x40"));
+         EXPECT_EQ(wordKeys(res->body), 200u);
+     }},
+    {"PastCapIsOneBytePast64MiB",
+     {"--fault", "notice:past-cap"},
+     [](httplib::Client& c) {
+         httplib::Result res = c.Get("/ruanjian/kz.html");
+         ASSERT_TRUE(res);
+         EXPECT_EQ(static_cast<long long>(res->body.size()), (64LL << 20) + 1);
+         EXPECT_THAT(res->body, testing::StartsWith("gx=0&tz="));
+     }},
     {"BadUtf8Words",
      {"--fault", "report:bad-utf8"},
      [](httplib::Client& c) {

@@ -237,6 +237,120 @@ INSTANTIATE_TEST_SUITE_P(
                   HttpFailure::none, "HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\n", "abcdef"}),
     [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
+TEST(Transport, ARedirectToAClosedPortIsNotSent) {
+    std::string next = "http://127.0.0.1:" + std::to_string(testing_support::closedLoopbackPort()) + "/next";
+    LoopbackServer server(
+        LoopbackServer::answering("HTTP/1.1 302 Found\r\nSet-Cookie: a=1\r\nLocation: " + next +
+                                  "\r\nContent-Length: 5\r\nConnection: close\r\n\r\nmoved"));
+    HttpRequest request;
+    std::string url = server.url();
+    request.url = url;
+    auto response = sendHttpRequest(request);
+    EXPECT_EQ(response.failure, HttpFailure::notSent);
+    EXPECT_EQ(response.headerBlock, "");
+    EXPECT_EQ(response.body, "");
+}
+
+struct LegCase {
+    const char* name;
+    const char* verb;
+    const char* status;
+    const char* nextRequestLine;
+    const char* nextBody;
+};
+
+class RedirectLeg : public testing::TestWithParam<LegCase> {};
+
+TEST_P(RedirectLeg, TakesTheVerbAndBodyItsStatusLeaves) {
+    const LegCase& c = GetParam();
+    std::string status = c.status;
+    LoopbackServer server([&status](const std::string& request, RawConnection& connection) {
+        if (request.find(" /start ") != std::string::npos)
+            connection.send("HTTP/1.1 " + status + "\r\nLocation: /next\r\nContent-Length: 5\r\n\r\nmoved");
+        else
+            connection.send(okAnswer);
+    });
+    HttpRequest request;
+    std::string url = server.url("/start");
+    request.url = url;
+    request.verb = c.verb;
+    request.body = "a=1";
+    request.userName = "user";
+    request.password = "pass";
+    EXPECT_EQ(sendHttpRequest(request).failure, HttpFailure::none);
+    auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].substr(0, requests[1].find(" HTTP/1.1")), c.nextRequestLine);
+    EXPECT_EQ(requests[1].substr(requests[1].find("\r\n\r\n") + 4), c.nextBody);
+    // The same server keeps the credentials.
+    EXPECT_NE(requests[1].find("\r\nAuthorization: Basic dXNlcjpwYXNz\r\n"), std::string::npos)
+        << requests[1];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, RedirectLeg,
+    testing::Values(LegCase{"Post302BecomesGet", "POST", "302 Found", "GET /next", ""},
+                    LegCase{"Post301BecomesGet", "POST", "301 Moved Permanently", "GET /next", ""},
+                    LegCase{"Put303BecomesGet", "PUT", "303 See Other", "GET /next", ""},
+                    LegCase{"Head303StaysHead", "HEAD", "303 See Other", "HEAD /next", ""},
+                    LegCase{"Post307KeepsVerbAndBody", "POST", "307 Temporary Redirect", "POST /next", "a=1"},
+                    LegCase{"Put308KeepsVerbAndBody", "PUT", "308 Permanent Redirect", "PUT /next", "a=1"}),
+    [](const testing::TestParamInfo<LegCase>& info) { return std::string(info.param.name); });
+
+TEST(Transport, CredentialsStayWithTheFirstServer) {
+    LoopbackServer other(LoopbackServer::answering(okAnswer));
+    LoopbackServer first(LoopbackServer::answering("HTTP/1.1 302 Found\r\nLocation: " + other.url("/next") +
+                                                   "\r\nContent-Length: 0\r\n\r\n"));
+    HttpRequest request;
+    std::string url = first.url();
+    request.url = url;
+    request.userName = "user";
+    request.password = "pass";
+    EXPECT_EQ(sendHttpRequest(request).failure, HttpFailure::none);
+    EXPECT_NE(first.requests().at(0).find("\r\nAuthorization: "), std::string::npos);
+    EXPECT_EQ(other.requests().at(0).find("\r\nAuthorization: "), std::string::npos);
+}
+
+struct CapCase {
+    const char* name;
+    const char* verb;
+    const char* answer;
+    HttpFailure failure;
+    const char* body;
+};
+
+class BodyCap : public testing::TestWithParam<CapCase> {};
+
+TEST_P(BodyCap, RefusesABodyPastIt) {
+    const CapCase& c = GetParam();
+    LoopbackServer server(LoopbackServer::answering(c.answer));
+    HttpRequest request;
+    std::string url = server.url();
+    request.url = url;
+    request.verb = c.verb;
+    request.maxBodyBytes = 10;
+    auto response = sendHttpRequest(request);
+    EXPECT_EQ(response.failure, c.failure);
+    EXPECT_EQ(response.body, c.body);
+    EXPECT_EQ(response.headerBlock.empty(), c.failure == HttpFailure::bodyTooLarge);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, BodyCap,
+    testing::Values(
+        CapCase{"Declared", "GET", "HTTP/1.1 200 OK\r\nContent-Length: 11\r\n\r\n0123456789a",
+                HttpFailure::bodyTooLarge, ""},
+        CapCase{"Undeclared", "GET", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n0123456789a",
+                HttpFailure::bodyTooLarge, ""},
+        CapCase{"Chunked", "GET",
+                "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n6\r\n012345\r\n5\r\n6789a\r\n0\r\n\r\n",
+                HttpFailure::bodyTooLarge, ""},
+        CapCase{"ExactlyTheCap", "GET", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n0123456789",
+                HttpFailure::none, "0123456789"},
+        CapCase{"HeadDeclaringMore", "HEAD", "HTTP/1.1 200 OK\r\nContent-Length: 50\r\n\r\n",
+                HttpFailure::none, ""}),
+    [](const testing::TestParamInfo<CapCase>& info) { return std::string(info.param.name); });
+
 TEST(Transport, WorkerThreadBlocksPlainly) {
     LoopbackServer server(LoopbackServer::answering(okAnswer));
     std::string url = server.url();

@@ -1,4 +1,5 @@
-// WebFetch through a real HTTP proxy (tinyproxy) on loopback.
+// WebFetch through a real HTTP proxy (tinyproxy) on loopback, and the proxy choice: none from the
+// environment, a plain-HTTP proxy for plain-HTTP legs only.
 
 #include <gtest/gtest.h>
 
@@ -6,10 +7,12 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-
 #include <chrono>
+#include <cstdlib>
+#include <optional>
 #include <thread>
 
+#include "platform/gbk_literal.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/loopback_server.h"
 #include "web/web_fetch.h"
@@ -17,6 +20,8 @@
 namespace {
 
 using testing_support::HttpTestServer;
+using testing_support::LoopbackServer;
+using testing_support::RawConnection;
 using web::WebFetch;
 
 const char* tinyproxyBinary = "/usr/bin/tinyproxy";
@@ -97,5 +102,113 @@ INSTANTIATE_TEST_SUITE_P(
                     ProxyCase{"WrongCredentials", "agent secret", "agent", "wrong", "401 Unauthorized", false},
                     ProxyCase{"NoCredentials", "agent secret", "", "", "407 Proxy Authentication Required", false}),
     [](const testing::TestParamInfo<ProxyCase>& info) { return std::string(info.param.name); });
+
+// A raw server in a proxy's place that refuses whatever it is asked.
+LoopbackServer::Script refusingProxy() {
+    return LoopbackServer::answering(
+        "HTTP/1.1 403 Forbidden\r\nContent-Length: 2\r\nConnection: close\r\n\r\nno");
+}
+
+// One environment variable set for the life of the object, then as it was.
+class EnvironmentVariable {
+  public:
+    EnvironmentVariable(const char* name, const std::string& value) : name_(name) {
+        if (const char* before = std::getenv(name)) before_ = before;
+        setenv(name, value.c_str(), 1);
+    }
+    ~EnvironmentVariable() {
+        if (before_)
+            setenv(name_, before_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+    EnvironmentVariable(const EnvironmentVariable&) = delete;
+    EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
+
+  private:
+    const char* name_;
+    std::optional<std::string> before_;
+};
+
+struct EnvironmentCase {
+    const char* variable;
+    bool secure;  // an https address on a closed port: a direct connect is refused
+};
+
+class EnvironmentProxy : public testing::TestWithParam<EnvironmentCase> {};
+
+TEST_P(EnvironmentProxy, IsNotUsedWhenTheProxyIsEmpty) {
+    const EnvironmentCase& c = GetParam();
+    LoopbackServer proxy(refusingProxy());
+    LoopbackServer server(
+        LoopbackServer::answering("HTTP/1.1 200 OK\r\nContent-Length: 6\r\nConnection: close\r\n\r\ndirect"));
+    EnvironmentVariable variable(c.variable, "http://127.0.0.1:" + std::to_string(proxy.port()));
+    std::string url = c.secure
+                          ? "https://127.0.0.1:" + std::to_string(testing_support::closedLoopbackPort()) + "/"
+                          : server.url();
+    std::string statusText;
+    std::string result = WebFetch({.url = url, .timeoutSeconds = 5, .statusText = &statusText});
+    EXPECT_TRUE(proxy.requests().empty());
+    if (c.secure) {
+        EXPECT_EQ(statusText, platform::gbk("711 发送请求失败!"));
+    } else {
+        EXPECT_EQ(result, "direct");
+        EXPECT_EQ(server.requests().size(), 1u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Variables, EnvironmentProxy,
+    testing::Values(EnvironmentCase{"http_proxy", false}, EnvironmentCase{"ALL_PROXY", false},
+                    EnvironmentCase{"all_proxy", false}, EnvironmentCase{"HTTPS_PROXY", true},
+                    EnvironmentCase{"https_proxy", true}),
+    [](const testing::TestParamInfo<EnvironmentCase>& info) { return std::string(info.param.variable); });
+
+struct LegCase {
+    const char* name;
+    const char* target;    // where the proxied first leg redirects to
+    size_t proxyRequests;  // what the proxy is asked in all
+    const char* lastRequestLine;
+};
+
+class ProxiedRedirect : public testing::TestWithParam<LegCase> {};
+
+// A proxy for an http address carries plain HTTP only: an https leg after a redirect goes direct,
+// here to a closed port.
+TEST_P(ProxiedRedirect, KeepsThePlainHttpProxyToPlainHttp) {
+    const LegCase& c = GetParam();
+    std::string target = c.target;
+    LoopbackServer proxy([&target](const std::string& request, RawConnection& connection) {
+        if (request.starts_with("GET http://example.test/start "))
+            connection.send("HTTP/1.1 302 Found\r\nLocation: " + target + "\r\nContent-Length: 0\r\n\r\n");
+        else
+            connection.send("HTTP/1.1 200 OK\r\nContent-Length: 7\r\nConnection: close\r\n\r\nproxied");
+    });
+    std::string address = "127.0.0.1:" + std::to_string(proxy.port());
+    std::string statusText;
+    std::string result = WebFetch({.url = "http://example.test/start",
+                                   .proxy = address,
+                                   .timeoutSeconds = 5,
+                                   .statusText = &statusText});
+    auto requests = proxy.requests();
+    ASSERT_EQ(requests.size(), c.proxyRequests);
+    EXPECT_EQ(requests.back().substr(0, requests.back().find("\r\n")), c.lastRequestLine);
+    if (c.proxyRequests == 1)
+        EXPECT_EQ(statusText, platform::gbk("711 发送请求失败!"));
+    else
+        EXPECT_EQ(result, "proxied");
+}
+
+const std::string closedHttps =
+    "https://127.0.0.1:" + std::to_string(testing_support::closedLoopbackPort()) + "/b";
+
+INSTANTIATE_TEST_SUITE_P(Legs, ProxiedRedirect,
+                         testing::Values(LegCase{"PlainLegThroughTheProxy", "http://elsewhere.test/b", 2,
+                                                 "GET http://elsewhere.test/b HTTP/1.1"},
+                                         LegCase{"HttpsLegDirect", closedHttps.c_str(), 1,
+                                                 "GET http://example.test/start HTTP/1.1"}),
+                         [](const testing::TestParamInfo<LegCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -274,6 +275,8 @@ std::string metaPage(std::string_view charset, std::string_view bodyBytes, size_
 const std::string niHaoGbk = "\xC4\xE3\xBA\xC3";
 const std::string niHaoUtf8 = "\xE4\xBD\xA0\xE5\xA5\xBD";
 const std::string niHaoBig5 = "\xA7\x41\xA6\x6E";
+// 丂, 亖 and the euro sign: code page 936 has them, the GB2312 set does not.
+const std::string gbkOnly = "\x81\x40\x81\x81\x80" + niHaoGbk;
 
 class Charset : public testing::TestWithParam<CharsetCase> {};
 
@@ -288,16 +291,24 @@ TEST_P(Charset, ReDecodesDeclaredPagesIntoGbk) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pages, Charset,
-    testing::Values(CharsetCase{"Utf8", metaPage("utf-8", niHaoUtf8), metaPage("utf-8", niHaoGbk)},
-                    CharsetCase{"Utf8UpperCase", metaPage("UTF-8", niHaoUtf8), metaPage("UTF-8", niHaoGbk)},
-                    CharsetCase{"Big5", metaPage("big5", niHaoBig5), metaPage("big5", niHaoGbk)},
-                    CharsetCase{"GbkUntouched", metaPage("gbk", niHaoGbk + "\x80"), metaPage("gbk", niHaoGbk + "\x80")},
-                    CharsetCase{"Gb2312Untouched", metaPage("gb2312", niHaoGbk), metaPage("gb2312", niHaoGbk)},
-                    CharsetCase{"UnknownNameUntouched", metaPage("x-no-such-set", niHaoUtf8),
-                                metaPage("x-no-such-set", niHaoUtf8)},
-                    CharsetCase{"DeclarationAfterByte1024Ignored", metaPage("utf-8", niHaoUtf8, 1024),
-                                metaPage("utf-8", niHaoUtf8, 1024)},
-                    CharsetCase{"NoDeclaration", "<p>" + niHaoGbk, "<p>" + niHaoGbk}),
+    testing::Values(
+        CharsetCase{"Utf8", metaPage("utf-8", niHaoUtf8), metaPage("utf-8", niHaoGbk)},
+        CharsetCase{"Utf8UpperCase", metaPage("UTF-8", niHaoUtf8), metaPage("UTF-8", niHaoGbk)},
+        CharsetCase{"Big5", metaPage("big5", niHaoBig5), metaPage("big5", niHaoGbk)},
+        CharsetCase{"GbkUntouched", metaPage("gbk", niHaoGbk + "\x80"), metaPage("gbk", niHaoGbk + "\x80")},
+        CharsetCase{"Gb2312Untouched", metaPage("gb2312", niHaoGbk), metaPage("gb2312", niHaoGbk)},
+        // Every name of GB2312 and GBK reads the bytes as code page 936, GBK-only ones too.
+        CharsetCase{"Gb2312UpperCase", metaPage("GB2312", gbkOnly), metaPage("GB2312", gbkOnly)},
+        CharsetCase{"GbkUpperCase", metaPage("GBK", gbkOnly), metaPage("GBK", gbkOnly)},
+        CharsetCase{"XGbk", metaPage("x-gbk", gbkOnly), metaPage("x-gbk", gbkOnly)},
+        CharsetCase{"Cp936", metaPage("CP936", gbkOnly), metaPage("CP936", gbkOnly)},
+        CharsetCase{"Gb18030", metaPage("GB18030", "\xA2\xE3" + niHaoGbk),
+                    metaPage("GB18030", "\x80" + niHaoGbk)},  // its euro sign
+        CharsetCase{"UnknownNameUntouched", metaPage("x-no-such-set", niHaoUtf8),
+                    metaPage("x-no-such-set", niHaoUtf8)},
+        CharsetCase{"DeclarationAfterByte1024Ignored", metaPage("utf-8", niHaoUtf8, 1024),
+                    metaPage("utf-8", niHaoUtf8, 1024)},
+        CharsetCase{"NoDeclaration", "<p>" + niHaoGbk, "<p>" + niHaoGbk}),
     [](const testing::TestParamInfo<CharsetCase>& info) { return std::string(info.param.name); });
 
 TEST(WebFetch, TextEndsAtTheFirstNulButTheBytesDoNot) {
@@ -352,20 +363,70 @@ LoopbackServer& stallingServer() {
     return server;
 }
 
+// The address of a server of its own for one row, kept until the program ends.
+std::string serving(LoopbackServer::Script script) {
+    static std::vector<std::unique_ptr<LoopbackServer>> servers;
+    servers.push_back(std::make_unique<LoopbackServer>(std::move(script)));
+    return servers.back()->url();
+}
+
+std::string redirectingTo(const std::string& target) {
+    return serving(LoopbackServer::answering(
+        answer("Set-Cookie: hop=1; path=/\r\nLocation: " + target + "\r\n", "moved", "302 Found")));
+}
+
+constexpr long long capBytes = 64LL << 20;
+
 INSTANTIATE_TEST_SUITE_P(
     Paths, Failures,
     testing::Values(
-        FailureCase{"BadUrl", [] { return std::string("no address"); }, 0, platform::gbk("701 解析URL地址失败!")},
+        FailureCase{"BadUrl", [] { return std::string("no address"); }, 0,
+                    platform::gbk("701 解析URL地址失败!")},
         FailureCase{"OtherScheme", [] { return std::string("ftp://127.0.0.1/"); }, 0,
                     platform::gbk("701 解析URL地址失败!")},
-        FailureCase{"ClosedPort",
-                    [] { return "http://127.0.0.1:" + std::to_string(testing_support::closedLoopbackPort()) + "/"; }, 0,
-                    platform::gbk("711 发送请求失败!")},
+        FailureCase{
+            "ClosedPort",
+            [] { return "http://127.0.0.1:" + std::to_string(testing_support::closedLoopbackPort()) + "/"; },
+            0, platform::gbk("711 发送请求失败!")},
         FailureCase{"UnknownHost", [] { return std::string("http://no-such-host.invalid/"); }, 0,
                     platform::gbk("711 发送请求失败!")},
         FailureCase{"UrlWithLineBreak", [] { return std::string("http://127.0.0.1:1/\r\nX: 1"); }, 0,
                     platform::gbk("701 解析URL地址失败!")},
-        FailureCase{"Stalls", [] { return stallingServer().url(); }, 1, platform::gbk("712 服务器未响应!")}),
+        FailureCase{"Stalls", [] { return stallingServer().url(); }, 1, platform::gbk("712 服务器未响应!")},
+        // A redirect is no answer: the leg after it decides.
+        FailureCase{"RedirectToAClosedPort",
+                    [] {
+                        return redirectingTo("http://127.0.0.1:" +
+                                             std::to_string(testing_support::closedLoopbackPort()) + "/next");
+                    },
+                    0, platform::gbk("711 发送请求失败!")},
+        FailureCase{"RedirectToAStall", [] { return redirectingTo(stallingServer().url()); }, 1,
+                    platform::gbk("712 服务器未响应!")},
+        FailureCase{"EndlessRedirects", [] { return redirectingTo("/again"); }, 0,
+                    platform::gbk("712 服务器未响应!")},
+        // Redirects stay on HTTP and HTTPS.
+        FailureCase{"RedirectToFtp", [] { return redirectingTo("ftp://127.0.0.1/list.txt"); }, 0,
+                    platform::gbk("701 解析URL地址失败!")},
+        FailureCase{"RedirectToAFile", [] { return redirectingTo("file:///etc/passwd"); }, 0,
+                    platform::gbk("701 解析URL地址失败!")},
+        // A body past 64 MiB is refused, whether declared or only sent.
+        FailureCase{"BodyDeclaredPastTheCap",
+                    [] {
+                        return serving([](const std::string&, RawConnection& connection) {
+                            connection.send("HTTP/1.1 200 OK\r\nSet-Cookie: s=1\r\nContent-Length: " +
+                                            std::to_string(capBytes + 1) + "\r\n\r\nstart");
+                        });
+                    },
+                    0, platform::gbk("713 读取数据失败!")},
+        FailureCase{"BodySentPastTheCap",
+                    [] {
+                        return serving([](const std::string&, RawConnection& connection) {
+                            connection.send(
+                                "HTTP/1.1 200 OK\r\nSet-Cookie: s=1\r\nConnection: close\r\n\r\n");
+                            connection.send(std::string(static_cast<size_t>(capBytes) + 1, 'x'));
+                        });
+                    },
+                    0, platform::gbk("713 读取数据失败!")}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST(WebFetch, RefusesExtraHeadersThatAreNoHeaderLines) {
