@@ -1,5 +1,7 @@
 #include "tests/support/loopback_server.h"
 
+#include <algorithm>
+
 #ifdef _WIN32
 #include <winsock2.h>
 #include <ws2tcpip.h>
@@ -161,6 +163,24 @@ bool loopbackPortAccepts(int port) {
     bool accepted = ::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     close(socket);
     return accepted;
+}
+
+std::vector<std::string> sortedHeaderLines(std::string_view block) {
+    std::vector<std::string> lines;
+    for (size_t start = 0; start < block.size();) {
+        size_t next = block.find("\r\n", start);
+        next = next == std::string_view::npos ? block.size() : next + 2;
+        std::string_view line = block.substr(start, next - start);
+        if (!line.starts_with("Host:") && !line.starts_with("Connection:")) lines.emplace_back(line);
+        start = next;
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+std::vector<std::string> requestHeaderLines(std::string_view request) {
+    const size_t start = request.find("\r\n") + 2;
+    return sortedHeaderLines(request.substr(start, request.find("\r\n\r\n") + 2 - start));
 }
 
 }  // namespace testing_support

@@ -53,6 +53,15 @@ private:
     std::thread thread_;
 };
 
+// Header lines ("Name: value\r\n" each) other than Host and Connection, sorted. Which lines go out is
+// the caller's; their order, where Host goes and whether "Connection: Keep-Alive" is added are the
+// transport's own (the Linux one sends Host and Cookie first and keeps a replaced line in its first
+// place, the Windows one sends Host last and moves a replaced line to its last place).
+std::vector<std::string> sortedHeaderLines(std::string_view block);
+
+// sortedHeaderLines of a recorded request: the lines between its request line and the empty line.
+std::vector<std::string> requestHeaderLines(std::string_view request);
+
 // A loopback port on which nothing listens, so a connect is refused.
 int closedLoopbackPort();
 

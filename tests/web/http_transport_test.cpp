@@ -16,6 +16,8 @@ using platform::HttpRequest;
 using platform::sendHttpRequest;
 using testing_support::LoopbackServer;
 using testing_support::RawConnection;
+using testing_support::requestHeaderLines;
+using testing_support::sortedHeaderLines;
 
 const std::string okAnswer = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nhi";
 
@@ -55,28 +57,6 @@ INSTANTIATE_TEST_SUITE_P(
                     UrlCase{"http://", false, "", 0, "", false},
                     UrlCase{"", false, "", 0, "", false}));
 
-// Header lines other than Host and Connection, sorted. Which lines go out is the caller's; their
-// order, where Host goes and whether "Connection: Keep-Alive" is added are the transport's own (the
-// Linux one sends Host first and keeps a replaced line in its first place, the Windows one sends Host
-// last and moves a replaced line to its last place).
-std::vector<std::string> headerLines(const std::string& block) {
-    std::vector<std::string> lines;
-    for (size_t start = 0; start < block.size();) {
-        size_t next = block.find("\r\n", start);
-        next = next == std::string::npos ? block.size() : next + 2;
-        std::string line = block.substr(start, next - start);
-        if (!line.starts_with("Host:") && !line.starts_with("Connection:")) lines.push_back(std::move(line));
-        start = next;
-    }
-    std::sort(lines.begin(), lines.end());
-    return lines;
-}
-
-std::vector<std::string> headerLinesOf(const std::string& request) {
-    const size_t start = request.find("\r\n") + 2;
-    return headerLines(request.substr(start, request.find("\r\n\r\n") + 2 - start));
-}
-
 struct WireCase {
     const char* name;
     const char* verb;
@@ -104,7 +84,7 @@ TEST_P(Wire, CarriesOnlyTheGivenHeadersPlusHostAndLength) {
     std::string host = "Host: 127.0.0.1:" + std::to_string(server.port()) + "\r\n";
     EXPECT_EQ(requests[0].substr(0, requests[0].find("\r\n")), c.requestLine);
     EXPECT_NE(requests[0].find("\r\n" + host), std::string::npos);
-    EXPECT_EQ(headerLinesOf(requests[0]), headerLines(c.expectedHeaders));
+    EXPECT_EQ(requestHeaderLines(requests[0]), sortedHeaderLines(c.expectedHeaders));
     EXPECT_EQ(requests[0].substr(requests[0].find("\r\n\r\n") + 4), c.body);
 }
 

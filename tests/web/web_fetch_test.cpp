@@ -19,6 +19,8 @@ namespace {
 using testing_support::HttpTestServer;
 using testing_support::LoopbackServer;
 using testing_support::RawConnection;
+using testing_support::requestHeaderLines;
+using testing_support::sortedHeaderLines;
 using web::CookieText;
 using web::FetchRequest;
 using web::WebFetch;
@@ -28,29 +30,6 @@ const std::string untouched = "(untouched)";
 std::string answer(std::string_view headerLines, std::string_view body, std::string_view status = "200 OK") {
     return "HTTP/1.1 " + std::string(status) + "\r\n" + std::string(headerLines) +
            "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + std::string(body);
-}
-
-// The header lines of a recorded request, after the request line and the Host line.
-// The header lines of a request other than Host and Connection, sorted. Which lines go out is the
-// engine's; their order, where Host goes and whether "Connection: Keep-Alive" is added are the
-// transport's own (the Linux one keeps a replaced line in its first place and sends Host and Cookie
-// first, the Windows one moves a replaced line to its last place and sends Host last).
-std::vector<std::string> headerLines(const std::string& block) {
-    std::vector<std::string> lines;
-    for (size_t start = 0; start < block.size();) {
-        size_t next = block.find("\r\n", start);
-        next = next == std::string::npos ? block.size() : next + 2;
-        std::string line = block.substr(start, next - start);
-        if (!line.starts_with("Host:") && !line.starts_with("Connection:")) lines.push_back(std::move(line));
-        start = next;
-    }
-    std::sort(lines.begin(), lines.end());
-    return lines;
-}
-
-std::vector<std::string> headersOnWire(const std::string& request) {
-    const size_t start = request.find("\r\n") + 2;
-    return headerLines(request.substr(start, request.find("\r\n\r\n") + 2 - start));
 }
 
 const std::string defaultLines =
@@ -104,7 +83,7 @@ TEST_P(RequestHeaders, FollowTheSearchRules) {
               "ok");
     auto requests = server.requests();
     ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(headersOnWire(requests[0]), headerLines(c.onWire));
+    EXPECT_EQ(requestHeaderLines(requests[0]), sortedHeaderLines(c.onWire));
 }
 
 INSTANTIATE_TEST_SUITE_P(
