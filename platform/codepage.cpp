@@ -9,6 +9,8 @@
 #include <map>
 #include <utility>
 
+#include "platform/gbk_names.h"
+
 namespace platform {
 namespace {
 
@@ -222,18 +224,6 @@ std::string convertText(std::string_view bytes, int fromCodePage, int toCodePage
     Converter* conv = converter(target, source);
     if (!conv) return {};
     return convert(*conv, bytes, source, target);
-}
-
-// The names under which pages declare GB2312 or GBK, all read with the one table of code page 936,
-// as Windows reads them: iconv's own GB2312 is the strict 1980 set and loses every GBK character.
-bool meansCodePage936(std::string_view name) {
-    static constexpr std::string_view names[] = {"gb2312",      "gbk",     "cp936",           "x-gbk",
-                                                 "windows-936", "ms936",   "csgb2312",        "gb_2312-80",
-                                                 "gb_2312",     "chinese", "csiso58gb231280", "iso-ir-58"};
-    std::string lower(name);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return std::find(std::begin(names), std::end(names), lower) != std::end(names);
 }
 
 std::optional<std::string> charsetToGbk(std::string_view bytes, std::string_view charsetName) {

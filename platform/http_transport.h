@@ -59,7 +59,9 @@ struct HttpRequest {
     // Resolve-and-connect limit and the longest wait for the next bytes afterwards; an answer that
     // keeps flowing is never cut off.
     int timeoutMilliseconds = 30000;
-    bool cookieEngine = false;     // curl keeps the cookies that redirects within this call set
+    // The cookies that redirects within this call set go with the later legs (on Windows not across
+    // a switch between a leg through the proxy and a direct one).
+    bool cookieEngine = false;
     // At most 10 legs after the first, each to an http or https address only. A 301 or 302 turns POST
     // into GET, a 303 every verb but HEAD; 307 and 308 keep verb and body. Server credentials go only
     // to the first address's scheme, host and port. The body of a followed redirect is not read.

@@ -25,14 +25,14 @@ set(windows_tests
 # Cases left out under wine, by name: wine's WinHttp does not answer a proxy's request for credentials
 # to a CONNECT (real Windows does), so the HTTPS tunnel never carries them there.
 set(web_web_fetch_proxy_wire_test_filter --gtest_filter=-Schemes/ProxyRequestLine.AsksTheProxyForTheAddress/Https)
-# Not yet in the WinHttp backend, so left out under wine until it has them: redirects followed leg by
-# leg (a failed leg is the call's failure, HTTP and HTTPS only, credentials for the first server only)
-# and the 64 MiB body cap; every name of GB2312 and GBK as code page 936 is not yet checked there.
-set(web_web_fetch_test_filter
-  "--gtest_filter=-Paths/Failures.*/Redirect*:Paths/Failures.*/EndlessRedirects:Paths/Failures.*/Body*Cap")
+# wine 8's code-page tables lack GB18030 (54936): MLang names it, but IsValidCodePage says no and
+# MultiByteToWideChar refuses it, so such a page stays undecoded there. Windows itself has 54936.
+set(platform_codepage_test_filter --gtest_filter=-CharsetToGbk.Gb18030IsReadAsItself)
+set(web_web_fetch_test_filter --gtest_filter=-Pages/Charset.ReDecodesDeclaredPagesIntoGbk/Gb18030)
+# wine's WinHttp writes a header with an empty value as "Name: ", with a space HTTP reads as nothing;
+# the Linux transport writes "Name:".
 set(web_http_transport_test_filter
-  "--gtest_filter=-Transport.ARedirectToAClosedPortIsNotSent:Statuses/RedirectLeg.*:Transport.CredentialsStayWithTheFirstServer:Answers/BodyCap.*")
-set(platform_codepage_test_filter --gtest_filter=-CharsetToGbk.EveryNameOfGb2312AndGbkIsCodePage936)
+  --gtest_filter=-Requests/Wire.CarriesOnlyTheGivenHeadersPlusHostAndLength/EmptyValueIsSent)
 foreach(source ${windows_tests})
   string(REGEX REPLACE "/.*" "" folder ${source})
   get_filename_component(stem ${source} NAME_WE)

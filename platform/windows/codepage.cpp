@@ -9,6 +9,8 @@
 #include <mutex>
 #include <string>
 
+#include "platform/gbk_names.h"
+
 namespace platform {
 namespace {
 
@@ -81,13 +83,12 @@ private:
 // mingw-w64's uuid library lacks the interface identifier of IMultiLanguage2.
 constexpr IID kMultiLanguage2 = {0xDCCFC164, 0x2B38, 0x11D2, {0xB7, 0xEC, 0x00, 0xC0, 0x4F, 0x8F, 0x5D, 0x9A}};
 
-// A character-set name to the code page MLang gives it; 0 when MLang does not know it. Names of the
-// GBK family all mean code page 936, as web pages use them interchangeably.
+// A character-set name to the code page MLang gives it; 0 when MLang does not know it.
 UINT codePageOfCharset(std::string_view name) {
+    if (meansCodePage936(name)) return 936;
     std::string lower(name);
     for (char& c : lower)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (lower == "gb2312" || lower == "gbk" || lower == "cp936" || lower == "x-gbk") return 936;
 
     static std::mutex mutex;
     static std::map<std::string, UINT> known;

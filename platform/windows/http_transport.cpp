@@ -1,6 +1,8 @@
 #include "platform/http_transport.h"
 
 #include <windows.h>
+// windows.h first: the other system headers build on its types.
+#include <shlwapi.h>
 #include <winhttp.h>
 
 #include <algorithm>
@@ -16,7 +18,7 @@ namespace {
 
 // The move-only owner of one WinHttp handle (session, connection or request).
 class WinHttpHandle {
-public:
+  public:
     WinHttpHandle() = default;
     explicit WinHttpHandle(HINTERNET handle) : handle_(handle) {}
     WinHttpHandle(WinHttpHandle&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
@@ -32,7 +34,7 @@ public:
     HINTERNET get() const { return handle_; }
     explicit operator bool() const { return handle_ != nullptr; }
 
-private:
+  private:
     HINTERNET handle_ = nullptr;
 };
 
@@ -58,42 +60,135 @@ bool headerLinesAcceptable(std::string_view text) {
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 2);
         if (line.empty()) continue;
         const size_t colon = line.find(':');
-        if (colon == std::string_view::npos || colon == 0 || line.find_first_of("\r\n") != std::string_view::npos ||
-            line.find('\0') != std::string_view::npos)
+        if (colon == std::string_view::npos || colon == 0 ||
+            line.find_first_of("\r\n") != std::string_view::npos || line.find('\0') != std::string_view::npos)
             return false;
         if (line.find_first_not_of(" \t") >= colon) return false;  // no name before the colon
     }
     return true;
 }
 
-HttpResponse exchange(const HttpRequest& request) {
-    HttpResponse failed;
-    auto fail = [&failed](HttpFailure failure) {
-        failed.failure = failure;
-        return std::move(failed);
-    };
-    if (!WinHttpCheckPlatform()) return fail(HttpFailure::noTransport);
-    std::optional<HttpUrl> url = splitHttpUrl(request.url);
-    if (!url) return fail(HttpFailure::badUrl);
+bool isRedirect(DWORD status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
 
-    // The proxy is named bare, for every scheme: the session serves this one address only, so naming
-    // it for plain HTTP alone ("http=host:port") would change nothing, and wine's WinHttp does not
-    // read that form.
-    const std::string proxy(request.proxy);
-    const std::wstring proxyName = wide(proxy);
-    WinHttpHandle session(WinHttpOpen(nullptr,
-                                      proxy.empty() ? WINHTTP_ACCESS_TYPE_NO_PROXY : WINHTTP_ACCESS_TYPE_NAMED_PROXY,
-                                      proxy.empty() ? WINHTTP_NO_PROXY_NAME : proxyName.c_str(),
-                                      WINHTTP_NO_PROXY_BYPASS, 0));
-    if (!session) return fail(HttpFailure::noSession);
-    std::string host = url->host;
+bool startsWithIgnoringCase(std::wstring_view text, std::wstring_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i) {
+        const wchar_t c = text[i];
+        if ((c >= L'A' && c <= L'Z' ? c - L'A' + L'a' : c) != prefix[i]) return false;
+    }
+    return true;
+}
+
+std::wstring_view trimmed(std::wstring_view text) {
+    while (!text.empty() && (text.front() == L' ' || text.front() == L'\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == L' ' || text.back() == L'\t')) text.remove_suffix(1);
+    return text;
+}
+
+// What a leg needs of its answer's header block; a later line of a name replaces an earlier one.
+struct AnswerHeaders {
+    std::wstring location;         // "" when there is none
+    long long contentLength = -1;  // -1 when none is declared or it is no number
+};
+
+AnswerHeaders answerHeaders(std::wstring_view block) {
+    AnswerHeaders found;
+    while (!block.empty()) {
+        const size_t end = block.find(L"\r\n");
+        const std::wstring_view line = block.substr(0, end);
+        block.remove_prefix(end == std::wstring_view::npos ? block.size() : end + 2);
+        if (startsWithIgnoringCase(line, L"location:")) {
+            found.location = trimmed(line.substr(9));
+        } else if (startsWithIgnoringCase(line, L"content-length:")) {
+            const std::wstring_view digits = trimmed(line.substr(15));
+            found.contentLength = -1;
+            if (!digits.empty() && digits.size() < 19 &&
+                std::all_of(digits.begin(), digits.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; })) {
+                found.contentLength = 0;
+                for (wchar_t c : digits) found.contentLength = found.contentLength * 10 + (c - L'0');
+            }
+        }
+    }
+    return found;
+}
+
+std::wstring addressOf(const HttpUrl& url) {
+    const bool defaultPort = url.port == (url.secure ? 443 : 80);
+    return wide(url.scheme + "://" + url.host + (defaultPort ? "" : ":" + std::to_string(url.port)) +
+                url.objectName);
+}
+
+// The address with each space written %20, as a request line takes no space inside it.
+std::string encodedSpaces(std::wstring_view address) {
+    std::wstring encoded;
+    for (wchar_t c : address) encoded += c == L' ' ? std::wstring_view(L"%20") : std::wstring_view(&c, 1);
+    return narrow(encoded);
+}
+
+// `location` read against `base` as a browser reads it (relative, scheme-relative or absolute), or
+// nullopt when it cannot be read at all.
+std::optional<std::string> resolvedAddress(const std::wstring& base, const std::wstring& location) {
+    if (location.find(L'\0') != std::wstring::npos) return std::nullopt;
+    // wine's UrlCombineW drops the last path segment for a query alone; a reference that is only a
+    // query or a fragment keeps the base's path.
+    if (location.starts_with(L'?') || location.starts_with(L'#'))
+        return encodedSpaces(base.substr(0, location.starts_with(L'#') ? base.size() : base.find(L'?')) +
+                             location.substr(0, location.find(L'#')));
+    // Room for the join with every character escaped; a longer one is asked for once more.
+    std::wstring joined((base.size() + location.size()) * 3 + 16, L'\0');
+    DWORD size = static_cast<DWORD>(joined.size());
+    HRESULT result = UrlCombineW(base.c_str(), location.c_str(), joined.data(), &size, 0);
+    if (result == E_POINTER) {
+        joined.assign(size + 1, L'\0');
+        size = static_cast<DWORD>(joined.size());
+        result = UrlCombineW(base.c_str(), location.c_str(), joined.data(), &size, 0);
+    }
+    if (FAILED(result) || size > joined.size()) return std::nullopt;
+    joined.resize(size);
+    return encodedSpaces(joined);
+}
+
+// The verb of the leg that follows a redirect with this status.
+std::string verbAfter(DWORD status, const std::string& verb) {
+    if (status == 303 && verb != "HEAD") return "GET";
+    if ((status == 301 || status == 302) && verb == "POST") return "GET";
+    return verb;
+}
+
+constexpr int maxRedirects = 10;
+
+// One leg of the exchange: the request as the caller's options leave it for this address.
+struct Leg {
+    const HttpUrl& url;
+    const std::string& verb;
+    bool sendsBody;
+    bool viaProxy;
+    bool serverCredentials;
+};
+
+// The answer of one leg. A redirect to follow leaves its body unread and names its target.
+struct LegAnswer {
+    HttpResponse response;
+    DWORD status = 0;
+    std::optional<std::wstring> redirect;
+};
+
+LegAnswer sendLeg(HINTERNET session, const HttpRequest& request, const Leg& leg) {
+    LegAnswer answer;
+    auto fail = [&answer](HttpFailure failure) {
+        answer.response.failure = failure;
+        return std::move(answer);
+    };
+    std::string host = leg.url.host;
     if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
-    WinHttpHandle connection(WinHttpConnect(session.get(), wide(host).c_str(),
-                                            static_cast<INTERNET_PORT>(url->port), 0));
+    WinHttpHandle connection(
+        WinHttpConnect(session, wide(host).c_str(), static_cast<INTERNET_PORT>(leg.url.port), 0));
     if (!connection) return fail(HttpFailure::noConnection);
-    WinHttpHandle handle(WinHttpOpenRequest(connection.get(), wide(request.verb).c_str(),
-                                            wide(url->objectName).c_str(), nullptr, WINHTTP_NO_REFERER,
-                                            WINHTTP_DEFAULT_ACCEPT_TYPES, url->secure ? WINHTTP_FLAG_SECURE : 0));
+    WinHttpHandle handle(WinHttpOpenRequest(
+        connection.get(), wide(leg.verb).c_str(), wide(leg.url.objectName).c_str(), nullptr,
+        WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, leg.url.secure ? WINHTTP_FLAG_SECURE : 0));
     if (!handle) return fail(HttpFailure::noRequest);
     HINTERNET req = handle.get();
 
@@ -109,18 +204,19 @@ HttpResponse exchange(const HttpRequest& request) {
         return WinHttpSetCredentials(req, target, WINHTTP_AUTH_SCHEME_BASIC, wide(user).c_str(),
                                      wide(password).c_str(), nullptr) != FALSE;
     };
-    if (!credentials(WINHTTP_AUTH_TARGET_SERVER, request.userName, request.password) ||
-        !credentials(WINHTTP_AUTH_TARGET_PROXY, request.proxyUser, request.proxyPassword))
+    if ((leg.serverCredentials &&
+         !credentials(WINHTTP_AUTH_TARGET_SERVER, request.userName, request.password)) ||
+        (leg.viaProxy && !credentials(WINHTTP_AUTH_TARGET_PROXY, request.proxyUser, request.proxyPassword)))
         return fail(HttpFailure::credentialsRefused);
 
-    const bool cookiesSet = request.cookieEngine
-                                ? setOption(req, WINHTTP_OPTION_ENABLE_FEATURE, WINHTTP_ENABLE_SSL_REVOCATION)
-                                : setOption(req, WINHTTP_OPTION_DISABLE_FEATURE, WINHTTP_DISABLE_COOKIES);
-    if (!cookiesSet) return fail(HttpFailure::cookieOptionRefused);
-    if (!request.followRedirects && !setOption(req, WINHTTP_OPTION_DISABLE_FEATURE, WINHTTP_DISABLE_REDIRECTS))
+    // The session keeps the cookies a redirect sets for the legs after it; WinHttp's cookies are on
+    // unless switched off.
+    if (!request.cookieEngine && !setOption(req, WINHTTP_OPTION_DISABLE_FEATURE, WINHTTP_DISABLE_COOKIES))
+        return fail(HttpFailure::cookieOptionRefused);
+    // Redirects are followed in exchange(), leg by leg, so that every leg is checked and counted.
+    if (!setOption(req, WINHTTP_OPTION_DISABLE_FEATURE, WINHTTP_DISABLE_REDIRECTS))
         return fail(HttpFailure::redirectOptionRefused);
 
-    if (!headerLinesAcceptable(request.headerLines)) return fail(HttpFailure::headersRefused);
     if (!request.headerLines.empty()) {
         const std::wstring lines = wide(request.headerLines);
         if (!WinHttpAddRequestHeaders(req, lines.c_str(), static_cast<DWORD>(lines.size()),
@@ -129,23 +225,42 @@ HttpResponse exchange(const HttpRequest& request) {
     }
 
     // HEAD asks for no body, so it sends none either.
-    const DWORD bodyLength = request.verb == "HEAD" ? 0 : static_cast<DWORD>(request.body.size());
+    const bool head = leg.verb == "HEAD";
+    const DWORD bodyLength = leg.sendsBody && !head ? static_cast<DWORD>(request.body.size()) : 0;
     void* body = bodyLength == 0 ? WINHTTP_NO_REQUEST_DATA : const_cast<char*>(request.body.data());
     if (!WinHttpSendRequest(req, WINHTTP_NO_ADDITIONAL_HEADERS, 0, body, bodyLength, bodyLength, 0))
         return fail(HttpFailure::notSent);
     if (!WinHttpReceiveResponse(req, nullptr)) return fail(HttpFailure::noAnswer);
 
-    HttpResponse response;
     DWORD size = 0;
-    WinHttpQueryHeaders(req, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER,
-                        &size, WINHTTP_NO_HEADER_INDEX);
+    WinHttpQueryHeaders(req, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX,
+                        WINHTTP_NO_OUTPUT_BUFFER, &size, WINHTTP_NO_HEADER_INDEX);
     std::wstring headers(size / sizeof(wchar_t) + 1, L'\0');
     if (size == 0 || !WinHttpQueryHeaders(req, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX,
                                           headers.data(), &size, WINHTTP_NO_HEADER_INDEX))
         return fail(HttpFailure::noAnswer);
     headers.resize(size / sizeof(wchar_t));
-    response.headerBlock = narrow(headers);
+    // wine's WinHttp takes a time-out inside the header block for its end and gives the lines so
+    // far, without the empty line that closes a whole block.
+    if (!std::wstring_view(headers).ends_with(L"\r\n\r\n")) return fail(HttpFailure::noAnswer);
+    DWORD status = 0;
+    size = sizeof status;
+    if (!WinHttpQueryHeaders(req, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                             WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX))
+        return fail(HttpFailure::noAnswer);
+    answer.status = status;
+    const AnswerHeaders found = answerHeaders(headers);
+    if (request.followRedirects && isRedirect(status) && !found.location.empty()) {
+        answer.redirect = found.location;
+        return answer;
+    }
 
+    const bool carriesBody = !head && status >= 200 && status != 204 && status != 304;
+    if (carriesBody && found.contentLength > request.maxBodyBytes) return fail(HttpFailure::bodyTooLarge);
+    HttpResponse& response = answer.response;
+    response.headerBlock = narrow(headers);
+    if (carriesBody && found.contentLength > 0)
+        response.body.reserve(static_cast<size_t>(std::min(found.contentLength, request.maxBodyBytes)));
     for (;;) {
         DWORD available = 0;
         if (!WinHttpQueryDataAvailable(req, &available)) {
@@ -154,6 +269,9 @@ HttpResponse exchange(const HttpRequest& request) {
         }
         if (available == 0) break;
         const size_t used = response.body.size();
+        if (static_cast<long long>(used + available) > request.maxBodyBytes) {
+            return fail(HttpFailure::bodyTooLarge);
+        }
         if (response.body.capacity() < used + available)
             response.body.reserve(std::max(response.body.capacity() * 2, used + available));
         response.body.resize(used + available);
@@ -165,7 +283,92 @@ HttpResponse exchange(const HttpRequest& request) {
         }
         response.body.resize(used + read);
     }
-    return response;
+    // A connection closed before the declared length is a broken body, though WinHttp may end the
+    // read without an error.
+    if (response.failure == HttpFailure::none && carriesBody && found.contentLength >= 0 &&
+        static_cast<long long>(response.body.size()) < found.contentLength)
+        response.failure = HttpFailure::readBroken;
+    return answer;
+}
+
+HttpResponse exchange(const HttpRequest& request) {
+    HttpResponse failed;
+    auto fail = [&failed](HttpFailure failure) {
+        failed.failure = failure;
+        return std::move(failed);
+    };
+    if (!WinHttpCheckPlatform()) return fail(HttpFailure::noTransport);
+    std::optional<HttpUrl> url = splitHttpUrl(request.url);
+    if (!url) return fail(HttpFailure::badUrl);
+    if (!headerLinesAcceptable(request.headerLines)) return fail(HttpFailure::headersRefused);
+
+    // A session for the legs through the proxy and one for the direct legs, each opened when a leg
+    // first needs it; "" means direct whatever the system's proxy settings say. The proxy is named
+    // bare, for every scheme (wine's WinHttp reads neither the "http=host:port" form nor a proxy set
+    // on a session or request later). A session keeps the cookies a redirect sets for the later legs
+    // on it; a switch from a plain-HTTP proxy to a direct https leg leaves them behind.
+    const std::wstring proxyName = wide(request.proxy);
+    WinHttpHandle proxied, direct;
+    auto sessionFor = [&](bool viaProxy) -> HINTERNET {
+        WinHttpHandle& session = viaProxy ? proxied : direct;
+        if (!session)
+            session = WinHttpHandle(WinHttpOpen(
+                nullptr, viaProxy ? WINHTTP_ACCESS_TYPE_NAMED_PROXY : WINHTTP_ACCESS_TYPE_NO_PROXY,
+                viaProxy ? proxyName.c_str() : WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
+        return session.get();
+    };
+
+    const bool serverCredentials = !request.userName.empty() && !request.password.empty();
+    std::string verb(request.verb);
+    bool keepsBody = true;
+    HttpUrl legUrl = *url;
+    for (int redirects = 0;; ++redirects) {
+        const bool sameServer =
+            legUrl.scheme == url->scheme && legUrl.host == url->host && legUrl.port == url->port;
+        const Leg leg{legUrl, verb, keepsBody && (verb == "POST" || verb == "PUT" || !request.body.empty()),
+                      !request.proxy.empty() && (url->secure || !legUrl.secure),
+                      serverCredentials && sameServer};
+        HINTERNET session = sessionFor(leg.viaProxy);
+        if (session == nullptr) return fail(HttpFailure::noSession);
+        LegAnswer answer = sendLeg(session, request, leg);
+        if (!answer.redirect) {
+            if (answer.response.failure != HttpFailure::none &&
+                answer.response.failure != HttpFailure::readBroken)
+                return fail(answer.response.failure);
+            return std::move(answer.response);
+        }
+        if (redirects == maxRedirects) return fail(HttpFailure::noAnswer);
+        std::optional<std::string> target = resolvedAddress(addressOf(legUrl), *answer.redirect);
+        std::optional<HttpUrl> next = target ? splitHttpUrl(*target) : std::nullopt;
+        if (!next) return fail(HttpFailure::badUrl);
+        legUrl = std::move(*next);
+        std::string nextVerb = verbAfter(answer.status, verb);
+        keepsBody = keepsBody && answer.status != 303 && nextVerb == verb;
+        verb = std::move(nextVerb);
+    }
+}
+
+// The "[...]" host of an absolute address and its port (0 when none is written), or nullopt when the
+// brackets hold no address or a port is no number.
+std::optional<std::pair<std::string, int>> bracketedHost(std::string_view url) {
+    const size_t start = url.find("://");
+    if (start == std::string_view::npos) return std::nullopt;
+    std::string_view authority = url.substr(start + 3);
+    authority = authority.substr(0, authority.find_first_of("/?#"));
+    if (const size_t at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+    const size_t close = authority.find(']');
+    if (!authority.starts_with('[') || close == std::string_view::npos || close < 3) return std::nullopt;
+    const std::string_view address = authority.substr(1, close - 1);
+    if (address.find_first_not_of("0123456789abcdefABCDEF:.") != std::string_view::npos) return std::nullopt;
+    std::string_view port = authority.substr(close + 1);
+    if (port.empty()) return std::pair{std::string(authority.substr(0, close + 1)), 0};
+    if (port.front() != ':') return std::nullopt;
+    port.remove_prefix(1);
+    if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    const int number = std::stoi(std::string(port));
+    if (number == 0 || number > 65535) return std::nullopt;
+    return std::pair{std::string(authority.substr(0, close + 1)), number};
 }
 
 }  // namespace
@@ -173,7 +376,8 @@ HttpResponse exchange(const HttpRequest& request) {
 std::optional<HttpUrl> splitHttpUrl(std::string_view url) {
     // WinHttpCrackUrl takes control characters as they come; a line break in an address would go
     // into the request line.
-    if (url.empty() || std::any_of(url.begin(), url.end(), [](char c) { return (c >= 0 && c < 0x20) || c == 0x7F; }))
+    if (url.empty() ||
+        std::any_of(url.begin(), url.end(), [](char c) { return (c >= 0 && c < 0x20) || c == 0x7F; }))
         return std::nullopt;
     const std::wstring text = wide(url);
     URL_COMPONENTS parts{};
@@ -190,11 +394,19 @@ std::optional<HttpUrl> splitHttpUrl(std::string_view url) {
     split.scheme = split.secure ? "https" : "http";
     split.host = narrow(std::wstring_view(parts.lpszHostName, parts.dwHostNameLength));
     split.port = parts.nPort;
+    if (split.host.starts_with('[')) {
+        // wine's WinHttpCrackUrl stops an IPv6 host at its bracket; the host and port are read here.
+        auto literal = bracketedHost(url);
+        if (!literal) return std::nullopt;
+        split.host = literal->first;
+        split.port = literal->second == 0 ? (split.secure ? 443 : 80) : literal->second;
+    }
+    // Path and extra info together are the object; a fragment never goes to the server (wine puts
+    // one after a path without a query into the path).
     std::wstring object(parts.lpszUrlPath, parts.dwUrlPathLength);
-    if (object.empty()) object = L"/";
-    // The extra info is the query and any fragment; a fragment never goes to the server.
-    std::wstring_view extra(parts.lpszExtraInfo, parts.dwExtraInfoLength);
-    object.append(extra.substr(0, extra.find(L'#')));
+    object.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
+    object.erase(std::min(object.find(L'#'), object.size()));
+    if (object.empty() || object.front() != L'/') object.insert(0, L"/");
     split.objectName = narrow(object);
     return split;
 }
@@ -203,7 +415,8 @@ std::optional<HttpUrl> splitHttpUrl(std::string_view url) {
 // every 20 ms; elsewhere it runs right here.
 HttpResponse sendHttpRequest(const HttpRequest& request) {
     if (!isUiThread()) return exchange(request);
-    std::future<HttpResponse> answer = std::async(std::launch::async, [&request] { return exchange(request); });
+    std::future<HttpResponse> answer =
+        std::async(std::launch::async, [&request] { return exchange(request); });
     while (answer.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) letPendingEventsRun();
     return answer.get();
 }

@@ -111,6 +111,9 @@ TEST(CharsetToGbk, EveryNameOfGb2312AndGbkIsCodePage936) {
     for (const char* name :
          {"gb2312", "GB2312", "gbk", "GBK", "Gbk", "cp936", "CP936", "x-gbk", "X-GBK", "csGB2312"})
         EXPECT_EQ(platform::charsetToGbk(gbkOnly, name), gbkOnly) << name;
+}
+
+TEST(CharsetToGbk, Gb18030IsReadAsItself) {
     // GB18030 is read as itself: its euro sign A2 E3 is 936's 0x80, a character 936 lacks is "?".
     EXPECT_EQ(platform::charsetToGbk("\x81\x40\xA2\xE3", "GB18030"), "\x81\x40\x80");
     EXPECT_EQ(platform::charsetToGbk("\x81\x30\x81\x30", "gb18030"), "?");  // U+0080, not in 936

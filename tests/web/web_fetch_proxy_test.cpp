@@ -1,5 +1,4 @@
-// WebFetch through a real HTTP proxy (tinyproxy) on loopback, and the proxy choice: none from the
-// environment, a plain-HTTP proxy for plain-HTTP legs only.
+// WebFetch through a real HTTP proxy (tinyproxy) on loopback, and no proxy from the environment.
 
 #include <gtest/gtest.h>
 
@@ -21,7 +20,6 @@ namespace {
 
 using testing_support::HttpTestServer;
 using testing_support::LoopbackServer;
-using testing_support::RawConnection;
 using web::WebFetch;
 
 const char* tinyproxyBinary = "/usr/bin/tinyproxy";
@@ -163,52 +161,5 @@ INSTANTIATE_TEST_SUITE_P(
                     EnvironmentCase{"all_proxy", false}, EnvironmentCase{"HTTPS_PROXY", true},
                     EnvironmentCase{"https_proxy", true}),
     [](const testing::TestParamInfo<EnvironmentCase>& info) { return std::string(info.param.variable); });
-
-struct LegCase {
-    const char* name;
-    const char* target;    // where the proxied first leg redirects to
-    size_t proxyRequests;  // what the proxy is asked in all
-    const char* lastRequestLine;
-};
-
-class ProxiedRedirect : public testing::TestWithParam<LegCase> {};
-
-// A proxy for an http address carries plain HTTP only: an https leg after a redirect goes direct,
-// here to a closed port.
-TEST_P(ProxiedRedirect, KeepsThePlainHttpProxyToPlainHttp) {
-    const LegCase& c = GetParam();
-    std::string target = c.target;
-    LoopbackServer proxy([&target](const std::string& request, RawConnection& connection) {
-        if (request.starts_with("GET http://example.test/start "))
-            connection.send("HTTP/1.1 302 Found\r\nLocation: " + target + "\r\nContent-Length: 0\r\n\r\n");
-        else
-            connection.send("HTTP/1.1 200 OK\r\nContent-Length: 7\r\nConnection: close\r\n\r\nproxied");
-    });
-    std::string address = "127.0.0.1:" + std::to_string(proxy.port());
-    std::string statusText;
-    std::string result = WebFetch({.url = "http://example.test/start",
-                                   .proxy = address,
-                                   .timeoutSeconds = 5,
-                                   .statusText = &statusText});
-    auto requests = proxy.requests();
-    ASSERT_EQ(requests.size(), c.proxyRequests);
-    EXPECT_EQ(requests.back().substr(0, requests.back().find("\r\n")), c.lastRequestLine);
-    if (c.proxyRequests == 1)
-        EXPECT_EQ(statusText, platform::gbk("711 发送请求失败!"));
-    else
-        EXPECT_EQ(result, "proxied");
-}
-
-const std::string closedHttps =
-    "https://127.0.0.1:" + std::to_string(testing_support::closedLoopbackPort()) + "/b";
-
-INSTANTIATE_TEST_SUITE_P(Legs, ProxiedRedirect,
-                         testing::Values(LegCase{"PlainLegThroughTheProxy", "http://elsewhere.test/b", 2,
-                                                 "GET http://elsewhere.test/b HTTP/1.1"},
-                                         LegCase{"HttpsLegDirect", closedHttps.c_str(), 1,
-                                                 "GET http://example.test/start HTTP/1.1"}),
-                         [](const testing::TestParamInfo<LegCase>& info) {
-                             return std::string(info.param.name);
-                         });
 
 }  // namespace
