@@ -19,7 +19,8 @@ set(windows_tests
 # window read the embedded browser's.
 # Not built for Windows, by name:
 # - web/web_fetch_proxy_test.cpp: its proxy is tinyproxy, a Linux program that a Windows process under
-#   wine cannot start.
+#   wine cannot start, and its other cases are about the proxy variables of the environment, which
+#   curl reads and WinHttp does not.
 # - research/*, app/*, e2e: they build the program's window, which is Qt's on Linux and not yet written
 #   for Windows; sim/*: the simulator is a Linux program of the test harness.
 # Cases left out under wine, by name: wine's WinHttp does not answer a proxy's request for credentials
