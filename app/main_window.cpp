@@ -14,10 +14,11 @@
 #include <thread>
 
 #include "app/startup_tasks.h"
-#include "platform/controls.h"
 #include "platform/gbk_literal.h"
 #include "platform/list_control.h"
+#include "platform/list_model.h"
 #include "platform/progress_bar.h"
+#include "platform/widgets.h"
 #include "research/export.h"
 #include "research/keyword_query.h"
 #include "research/login_window.h"
@@ -88,28 +89,32 @@ MainWindow::MainWindow()
     create();
     windowHandle()->setTitle(QStringLiteral(" "));
 
+    using platform::control;
     research::MainControls& c = research::mainControls();
-    c.mainWindow = this;
-    c.keywordBox = place(editBox(this), "keywordBox", 13, 17, 280, 36);
-    c.queryButton = place(new QPushButton(text("开始查询"), this), "queryButton", 313, 14, 112, 40);
-    c.exportButton = place(new QPushButton(text("导出数据"), this), "exportButton", 442, 12, 112, 40);
-    c.exportLabel = place(label(this), "exportLabel", 560, 14, 208, 40);
-    c.loginButton = place(new QPushButton(text("登录直通车"), this), "loginButton", 12, 70, 120, 32);
+    c.mainWindow = control(this);
+    c.keywordBox = control(place(editBox(this), "keywordBox", 13, 17, 280, 36));
+    auto* queryButton = place(new QPushButton(text("开始查询"), this), "queryButton", 313, 14, 112, 40);
+    c.queryButton = control(queryButton);
+    auto* exportButton = place(new QPushButton(text("导出数据"), this), "exportButton", 442, 12, 112, 40);
+    c.exportButton = control(exportButton);
+    c.exportLabel = control(place(label(this), "exportLabel", 560, 14, 208, 40));
+    auto* loginButton = place(new QPushButton(text("登录直通车"), this), "loginButton", 12, 70, 120, 32);
+    c.loginButton = control(loginButton);
     place(label(this, "获取时间段："), "rangeLabel", 143, 80, 64, 16);
-    c.rangeCombo = place(dropDown(this, {"昨天", "前天", "过去一周"}, 0), "rangeCombo", 216, 79, 104, 20);
-    c.delayCombo = place(dropDown(this, {"无延时", "延时3秒", "延时5秒"}, 1), "delayCombo", 333, 79, 104, 20);
-    c.progressBar = place(new platform::ProgressBar(this), "progressBar", 444, 80, 540, 16);
-    c.progressBar->setRange(0, 100);
-    c.progressBar->setValue(0);
-    c.progressBar->setTextVisible(false);
+    c.rangeCombo = control(place(dropDown(this, {"昨天", "前天", "过去一周"}, 0), "rangeCombo", 216, 79, 104, 20));
+    c.delayCombo = control(place(dropDown(this, {"无延时", "延时3秒", "延时5秒"}, 1), "delayCombo", 333, 79, 104, 20));
+    auto* progressBar = place(new platform::ProgressBar(this), "progressBar", 444, 80, 540, 16);
+    progressBar->setRange(0, 100);
+    progressBar->setValue(0);
+    progressBar->setTextVisible(false);
+    c.progressBar = control(progressBar);
 
-    resultModel_ = new platform::ListControl(
-        {{gbk("编号"), 50}, {gbk("关键词"), 100}, {gbk("展现指数"), 100}, {gbk("点击指数"), 100},
-         {gbk("点击率"), 100}, {gbk("点击转化率"), 100}, {gbk("市场均价"), 100}, {gbk("竞争度"), 150}},
-        this);
-    resultModel_->setObjectName(QStringLiteral("resultList"));
+    resultModel_ = std::make_unique<platform::ListControl>(std::vector<platform::ListControl::Column>{
+        {gbk("编号"), 50}, {gbk("关键词"), 100}, {gbk("展现指数"), 100}, {gbk("点击指数"), 100},
+        {gbk("点击率"), 100}, {gbk("点击转化率"), 100}, {gbk("市场均价"), 100}, {gbk("竞争度"), 150}});
+    resultModel_->model().setObjectName(QStringLiteral("resultList"));
     auto* view = place(new QTableView(this), "resultList", 8, 112, 760, 472);
-    view->setModel(resultModel_);
+    view->setModel(&resultModel_->model());
     view->setFrameShape(QFrame::Box);
     view->setLineWidth(1);
     view->setShowGrid(true);
@@ -133,20 +138,22 @@ MainWindow::MainWindow()
     palette.setColor(QPalette::Base, Qt::white);
     palette.setColor(QPalette::Text, Qt::black);
     view->setPalette(palette);
-    c.resultList = resultModel_;
+    c.resultList = resultModel_.get();
 
     auto* group = place(new QGroupBox(text("删除词表及操作"), this), "wordListGroup", 774, 106, 216, 478);
-    c.deleteWordsBox = place(editBox(group), "deleteWordsBox", 6, 24, 200, 390);
-    c.filterButton = place(new QPushButton(text("筛选"), group), "filterButton", 7, 421, 96, 40);
-    c.dedupeButton = place(new QPushButton(text("去重"), group), "dedupeButton", 111, 422, 96, 40);
-    c.statusLabel = place(label(this), "statusLabel", 8, 592, 776, 24);
+    c.deleteWordsBox = control(place(editBox(group), "deleteWordsBox", 6, 24, 200, 390));
+    auto* filterButton = place(new QPushButton(text("筛选"), group), "filterButton", 7, 421, 96, 40);
+    c.filterButton = control(filterButton);
+    auto* dedupeButton = place(new QPushButton(text("去重"), group), "dedupeButton", 111, 422, 96, 40);
+    c.dedupeButton = control(dedupeButton);
+    c.statusLabel = control(place(label(this), "statusLabel", 8, 592, 776, 24));
     c.fileDialog = &fileDialog_;
 
-    connect(c.queryButton, &QPushButton::clicked, this, &MainWindow::onQueryClicked);
-    connect(c.exportButton, &QPushButton::clicked, this, &MainWindow::onExportClicked);
-    connect(c.loginButton, &QPushButton::clicked, this, &MainWindow::onLoginClicked);
-    connect(c.filterButton, &QPushButton::clicked, this, &MainWindow::onFilterClicked);
-    connect(c.dedupeButton, &QPushButton::clicked, this, &MainWindow::onDedupeClicked);
+    connect(queryButton, &QPushButton::clicked, this, &MainWindow::onQueryClicked);
+    connect(exportButton, &QPushButton::clicked, this, &MainWindow::onExportClicked);
+    connect(loginButton, &QPushButton::clicked, this, &MainWindow::onLoginClicked);
+    connect(filterButton, &QPushButton::clicked, this, &MainWindow::onFilterClicked);
+    connect(dedupeButton, &QPushButton::clicked, this, &MainWindow::onDedupeClicked);
 }
 
 MainWindow::~MainWindow() { research::mainControls() = {}; }

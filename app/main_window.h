@@ -8,10 +8,7 @@
 
 #include "app/app_icon.h"
 #include "platform/dialogs.h"
-
-namespace platform {
-class ListControl;
-}
+#include "platform/list_control.h"
 
 namespace app {
 
@@ -35,7 +32,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    platform::ListControl* resultModel_;
+    std::unique_ptr<platform::ListControl> resultModel_;
     platform::FileDialog fileDialog_;
 };
 

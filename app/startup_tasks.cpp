@@ -28,7 +28,7 @@ void showUseCounts() {
         web::WebFetch("http://" + h.counterHost + "/count1/count.asp?id=" + h.counterAccount + "&sx=1&ys=43", 0);
     const std::string today = web::textBetween(page, gbk("今天访问："), "&");
     const std::string total = web::textBetween(page, gbk("累计访问："), "&");
-    if (QWidget* window = research::mainControls().mainWindow) {
+    if (platform::Control* window = research::mainControls().mainWindow) {
         platform::setControlText(window, gbk("Quorvik            今日使用次数：") + today +
                                              gbk("   累计使用人数：") + total);
     }
@@ -40,7 +40,7 @@ void checkUpdateNotice() {
     const std::string address = web::textBetween(page, "tz=", "&");
     if (flag != "1") return;
     if (isWebAddress(address)) platform::shellOpen(address);
-    if (QWidget* window = research::mainControls().mainWindow) platform::closeWindow(window);
+    if (platform::Control* window = research::mainControls().mainWindow) platform::closeWindow(window);
 }
 
 }  // namespace app

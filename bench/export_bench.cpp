@@ -14,6 +14,7 @@
 #include "platform/dialogs.h"
 #include "platform/gbk_literal.h"
 #include "platform/list_control.h"
+#include "platform/widgets.h"
 #include "research/export.h"
 #include "research/export_text.h"
 
@@ -48,7 +49,7 @@ void exportBenchmark(benchmark::State& state, const char* name) {
     for (auto _ : state) {
         platform::queueSaveFileName(path);
         platform::queueMessageAnswer(platform::Answer::No);
-        research::exportList(&list, &progressBar, &exportLabel, &fileDialog);
+        research::exportList(&list, platform::control(&progressBar), platform::control(&exportLabel), &fileDialog);
     }
     state.counters["bytes"] = static_cast<double>(QFileInfo(QString::fromStdString(path)).size());
 }

@@ -1,5 +1,5 @@
-// The keyword query's costs: one answer into rows, many rows into the list from a worker, and whole
-// runs against the simulator.
+// The keyword query's costs in the window: many rows into the list from a worker, and whole runs
+// against the simulator. One answer into rows is in report_bench.cpp.
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
@@ -14,11 +14,11 @@
 #include <atomic>
 #include <thread>
 
-#include "bench/qt_benchmark_main.h"
 #include "app/main_window.h"
-#include "platform/controls.h"
+#include "bench/qt_benchmark_main.h"
 #include "platform/gbk_literal.h"
 #include "platform/list_control.h"
+#include "platform/widgets.h"
 #include "research/keyword_query.h"
 #include "research/shared_state.h"
 #include "sim/accounts.h"
@@ -28,20 +28,6 @@
 #include "web/text.h"
 
 namespace {
-
-// From the raw body of a 5,000-record answer (about 700 KB) to the cleaned cells.
-void AnswerToRows(benchmark::State& state) {
-    const auto records = sim::recordsFor("男装", "2024-3-9", 5000);
-    const std::string body = sim::reportAnswer("男装", records, sim::ReportLayout::oneLine);
-    size_t rows = 0;
-    for (auto _ : state) {
-        rows = research::rowsFromAnswer(web::urlDecode(body, true)).size();
-        benchmark::DoNotOptimize(rows);
-    }
-    state.counters["rows"] = static_cast<double>(rows);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.size()));
-}
-BENCHMARK(AnswerToRows)->Unit(benchmark::kMillisecond);
 
 // 100,000 rows appended from a worker into a shown list, one answer of state.range(0) records at a
 // time as the query appends them; the longest stretch the UI thread's loop was kept from a 5 ms timer

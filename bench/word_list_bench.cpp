@@ -11,11 +11,12 @@
 #include <atomic>
 #include <thread>
 
-#include "bench/qt_benchmark_main.h"
 #include "bench/bid_rows.h"
-#include "platform/controls.h"
+#include "bench/qt_benchmark_main.h"
 #include "platform/gbk_literal.h"
 #include "platform/list_control.h"
+#include "platform/list_model.h"
+#include "platform/widgets.h"
 #include "research/shared_state.h"
 #include "research/word_list.h"
 #include "research/word_list_logic.h"
@@ -37,13 +38,13 @@ struct Window {
     QPlainTextEdit deleteWordsBox;
     QLabel statusLabel;
     Window() {
-        view.setModel(&list);
+        view.setModel(&list.model());
         view.resize(760, 472);
         view.show();
         research::MainControls& c = research::mainControls();
         c.resultList = &list;
-        c.deleteWordsBox = &deleteWordsBox;
-        c.statusLabel = &statusLabel;
+        c.deleteWordsBox = platform::control(&deleteWordsBox);
+        c.statusLabel = platform::control(&statusLabel);
     }
     void fill(int rows) {
         std::vector<int> all(static_cast<size_t>(list.rowCount()));

@@ -1,7 +1,7 @@
 # The Windows build: the operating-system services of platform/ (each on its Windows backend), web/,
-# and their tests, which ctest runs through CMAKE_CROSSCOMPILING_EMULATOR (wine). PCRE2, libxlsxwriter,
-# Google Benchmark and cpp-httplib come from scripts/windows-deps (QUORVIK_WINDOWS_DEPS), GoogleTest from its
-# Debian sources.
+# the research logic, and their tests, which ctest runs through CMAKE_CROSSCOMPILING_EMULATOR (wine).
+# PCRE2, libxlsxwriter, Google Benchmark and cpp-httplib come from scripts/windows-deps
+# (QUORVIK_WINDOWS_DEPS), GoogleTest from its Debian sources.
 set(QUORVIK_WINDOWS_DEPS "${PROJECT_SOURCE_DIR}/build/windows-deps/prefix" CACHE PATH
     "prefix of the libraries cross-built by scripts/windows-deps")
 
@@ -16,24 +16,38 @@ target_include_directories(quorvik_httplib SYSTEM INTERFACE ${QUORVIK_WINDOWS_DE
 target_link_libraries(quorvik_httplib INTERFACE ws2_32 crypt32)
 add_library(PkgConfig::HTTPLIB ALIAS quorvik_httplib)
 
+# mingw's C library offers the POSIX thread-safe time functions (localtime_r) on this switch, as
+# inline calls of the Windows ones (localtime_s).
+add_compile_definitions(_POSIX_THREAD_SAFE_FUNCTIONS=200112L)
+
+# libxlsxwriter, on mingw's own zlib.
+add_library(quorvik_xlsxwriter INTERFACE)
+target_include_directories(quorvik_xlsxwriter INTERFACE ${QUORVIK_WINDOWS_DEPS}/include)
+target_link_libraries(quorvik_xlsxwriter INTERFACE ${QUORVIK_WINDOWS_DEPS}/lib/libxlsxwriter.a z)
+
 add_subdirectory(platform)
 add_subdirectory(web)
+add_subdirectory(research)
 
 enable_testing()
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
 add_subdirectory(tests)
 
-# The benchmarks of the text helpers and the pattern matcher, run under wine beside the Linux figures:
-# bench/<name>.exe of the build, e.g. scripts/wine-run build/windows build/windows/bench/text_bench.exe.
+# The benchmarks of the text helpers, the pattern matcher and the report parsing, run under wine
+# beside the Linux figures: bench/<name>.exe of the build, e.g.
+#   scripts/wine-run build/windows build/windows/bench/text_bench.exe
 if(QUORVIK_BENCH)
   add_library(quorvik_benchmark INTERFACE)
   target_include_directories(quorvik_benchmark INTERFACE ${QUORVIK_WINDOWS_DEPS}/include)
   target_compile_definitions(quorvik_benchmark INTERFACE BENCHMARK_STATIC_DEFINE)
   target_link_libraries(quorvik_benchmark INTERFACE ${QUORVIK_WINDOWS_DEPS}/lib/libbenchmark.a shlwapi)
-  foreach(stem text_bench pattern_matcher_bench)
+  foreach(stem text_bench pattern_matcher_bench report_bench)
     add_executable(${stem} ${PROJECT_SOURCE_DIR}/bench/${stem}.cpp)
     set_target_properties(${stem} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
     target_link_libraries(${stem} PRIVATE web quorvik_benchmark)
   endforeach()
+  # The answers come from the simulator's own report maker, whose two files need nothing else.
+  target_sources(report_bench PRIVATE ${PROJECT_SOURCE_DIR}/sim/report.cpp ${PROJECT_SOURCE_DIR}/sim/hash.cpp)
+  target_link_libraries(report_bench PRIVATE research)
 endif()

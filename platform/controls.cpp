@@ -1,4 +1,4 @@
-#include "platform/controls.h"
+#include "platform/widgets.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -26,7 +26,8 @@ std::string fromQString(const QString& text) {
                      936);
 }
 
-std::string controlText(const QWidget* control) {
+std::string controlText(const Control* handle) {
+    const QWidget* control = reinterpret_cast<const QWidget*>(handle);
     return onUiThread([&] {
         if (auto* edit = qobject_cast<const QPlainTextEdit*>(control)) {
             // Qt keeps line breaks as LF; the edit boxes the program reads hand out CR LF.
@@ -43,7 +44,8 @@ std::string controlText(const QWidget* control) {
     });
 }
 
-void setControlText(QWidget* control, std::string_view text) {
+void setControlText(Control* handle, std::string_view text) {
+    QWidget* control = widget(handle);
     onUiThread([&] {
         const QString shown = toQString(text);
         if (auto* edit = qobject_cast<QPlainTextEdit*>(control)) {
@@ -64,28 +66,47 @@ void setControlText(QWidget* control, std::string_view text) {
     });
 }
 
-int comboIndex(const QComboBox* combo) {
-    return onUiThread([&] { return combo->currentIndex(); });
+int comboIndex(const Control* combo) {
+    return onUiThread([&] { return widget<QComboBox>(const_cast<Control*>(combo))->currentIndex(); });
 }
 
-void setComboIndex(QComboBox* combo, int index) {
-    onUiThread([&] { combo->setCurrentIndex(index); });
+void setComboIndex(Control* combo, int index) {
+    onUiThread([&] { widget<QComboBox>(combo)->setCurrentIndex(index); });
 }
 
-int progressPosition(const QProgressBar* bar) {
-    return onUiThread([&] { return bar->value(); });
+int progressPosition(const Control* bar) {
+    return onUiThread([&] { return widget<QProgressBar>(const_cast<Control*>(bar))->value(); });
 }
 
-void setProgressPosition(QProgressBar* bar, int position) {
-    onUiThread([&] { bar->setValue(position); });
+void setProgressPosition(Control* bar, int position) {
+    onUiThread([&] { widget<QProgressBar>(bar)->setValue(position); });
 }
 
-void setProgressMaximum(QProgressBar* bar, int maximum) {
-    onUiThread([&] { bar->setMaximum(maximum); });
+void setProgressMaximum(Control* bar, int maximum) {
+    onUiThread([&] { widget<QProgressBar>(bar)->setMaximum(maximum); });
 }
 
-void closeWindow(QWidget* window) {
-    onUiThread([&] { window->close(); });
+void closeWindow(Control* window) {
+    onUiThread([&] { widget(window)->close(); });
+}
+
+// The hook is the connection to the box's change signal; it is made and cut on the UI thread, so no
+// count arrives after the watch has ended.
+struct EditWatch::Hook {
+    QMetaObject::Connection connection;
+};
+
+EditWatch::EditWatch(Control* box) : edits_(std::make_shared<std::atomic<unsigned>>(0)), hook_(new Hook) {
+    onUiThread([&] {
+        auto* edit = widget<QPlainTextEdit>(box);
+        if (edit == nullptr) return;
+        hook_->connection = QObject::connect(edit, &QPlainTextEdit::textChanged, edit,
+                                             [edits = edits_] { edits->fetch_add(1); });
+    });
+}
+
+EditWatch::~EditWatch() {
+    onUiThread([&] { QObject::disconnect(hook_->connection); });
 }
 
 }  // namespace platform

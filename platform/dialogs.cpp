@@ -9,9 +9,9 @@
 #include <deque>
 #include <mutex>
 
-#include "platform/controls.h"
 #include "platform/gbk_literal.h"
 #include "platform/ui_bridge.h"
+#include "platform/widgets.h"
 
 namespace platform {
 namespace {

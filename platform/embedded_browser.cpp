@@ -11,7 +11,7 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/controls.h"
+#include "platform/widgets.h"
 
 namespace platform {
 namespace {

@@ -1,11 +1,11 @@
 #pragma once
-// The report-mode list: a table of text cells in code page 936, shown by a QTableView. It stands in
-// for the list view control, so every operation may be called from any thread and is synchronous:
-// from a worker it runs on the UI thread (platform/ui_bridge.h) and returns its answer. The table is
-// only ever changed on the UI thread, so each operation is atomic with respect to every other.
-// Built for 100,000 rows: the bulk operations cost one UI-thread step for any number of rows.
+// The report-mode list: a table of text cells in code page 936, shown by the platform's list view.
+// It stands in for the list view control, so every operation may be called from any thread and is
+// synchronous: from a worker it runs on the UI thread (platform/ui_bridge.h) and returns its answer.
+// The table is only ever changed on the UI thread, so each operation is atomic with respect to every
+// other. Built for 100,000 rows: the bulk operations cost one UI-thread step for any number of rows.
 
-#include <QAbstractTableModel>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,14 +14,19 @@ namespace platform {
 
 using ListRow = std::vector<std::string>;
 
-class ListControl : public QAbstractTableModel {
-    Q_OBJECT
+// What the window's view shows: the list's rows and titles (platform/list_model.h on Linux).
+class ListModel;
+
+class ListControl {
 public:
     struct Column {
         std::string title;
         int width;
     };
-    explicit ListControl(std::vector<Column> columns, QObject* parent = nullptr);
+    explicit ListControl(std::vector<Column> columns);
+    ~ListControl();
+    ListControl(const ListControl&) = delete;
+    ListControl& operator=(const ListControl&) = delete;
 
     int columnCount() const;
     std::string columnTitle(int column) const;  // "" outside the columns
@@ -48,15 +53,11 @@ public:
     // Every row, in one step.
     std::vector<ListRow> snapshot() const;
 
-    // QAbstractTableModel, for the view (UI thread).
-    int rowCount(const QModelIndex& parent) const override;
-    int columnCount(const QModelIndex& parent) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    // For the window that shows the list.
+    ListModel& model() const { return *model_; }
 
 private:
-    std::vector<Column> columns_;
-    std::vector<ListRow> rows_;
+    std::unique_ptr<ListModel> model_;
 };
 
 }  // namespace platform

@@ -3,9 +3,9 @@
 #include <QDesktopServices>
 #include <QUrl>
 
-#include "platform/controls.h"
 #include "platform/shell_open_observer.h"
 #include "platform/ui_bridge.h"
+#include "platform/widgets.h"
 
 namespace platform {
 

@@ -1,36 +1,20 @@
 #include "research/export.h"
 
-#include <QLabel>
-#include <QSaveFile>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/controls.h"
 #include "platform/dialogs.h"
+#include "platform/files.h"
 #include "platform/gbk_literal.h"
 #include "platform/list_control.h"
 #include "platform/shell_open.h"
 #include "research/export_text.h"
 
 namespace research {
-namespace {
 
-// The whole content goes to a temporary file beside the target, which replaces the target only once
-// it is complete: a failed or interrupted export leaves an existing file as it was.
-bool writeWholeFile(const std::string& fileName, const std::string& content) {
-    QSaveFile file(platform::toQString(fileName));
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(content.data(), static_cast<qint64>(content.size())) != static_cast<qint64>(content.size())) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
-}
-
-}  // namespace
-
-void exportList(platform::ListControl* list, QProgressBar* progressBar, QLabel* exportLabel,
+void exportList(platform::ListControl* list, platform::Control* progressBar, platform::Control* exportLabel,
                 platform::FileDialog* fileDialog) {
     std::vector<std::string> titles(static_cast<size_t>(list->columnCount()));
     for (size_t c = 0; c < titles.size(); ++c) titles[c] = list->columnTitle(static_cast<int>(c));
@@ -49,7 +33,8 @@ void exportList(platform::ListControl* list, QProgressBar* progressBar, QLabel* 
     const std::string fileName = fileDialog->fileName();
 
     std::optional<std::string> bytes = wantsWorkbook(fileName) ? exportWorkbook(titles, rows, fileName) : content;
-    if (!bytes || !writeWholeFile(fileName, *bytes)) {
+    // A failed or interrupted export leaves an existing file as it was.
+    if (!bytes || !platform::replaceFile(fileName, *bytes)) {
         platform::showMessage(platform::gbk("文件导出失败：") + fileName);
         return;
     }

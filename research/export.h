@@ -1,10 +1,8 @@
 #pragma once
 // The export of the whole list to a file that the user chooses.
 
-class QLabel;
-class QProgressBar;
-
 namespace platform {
+class Control;
 class FileDialog;
 class ListControl;
 }
@@ -12,7 +10,7 @@ class ListControl;
 namespace research {
 
 // Runs on the UI thread from start to end; the save dialog and the question are modal.
-void exportList(platform::ListControl* list, QProgressBar* progressBar, QLabel* exportLabel,
+void exportList(platform::ListControl* list, platform::Control* progressBar, platform::Control* exportLabel,
                 platform::FileDialog* fileDialog);
 
 }  // namespace research

@@ -2,15 +2,14 @@
 
 #include <xlsxwriter.h>
 
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryFile>
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "platform/codepage.h"
-#include "platform/controls.h"
+#include "platform/files.h"
 #include "platform/gbk_literal.h"
 
 namespace research {
@@ -154,24 +153,24 @@ bool wantsWorkbook(std::string_view fileName) {
 
 std::optional<std::string> exportWorkbook(const std::vector<std::string>& titles,
                                           const std::vector<platform::ListRow>& rows, std::string_view target) {
-    // The library writes only to a named file; a temporary one beside the target holds the workbook
-    // until it is read back, and goes away with its owner. Beside the target, not in the temporary
-    // folder: the export needs room where the user chose to put it, and nowhere else.
-    const QString targetName = platform::toQString(target);
-    QTemporaryFile file(targetName + QStringLiteral(".XXXXXX"));
-    if (!file.open()) return std::nullopt;
-    const QByteArray path = QFile::encodeName(file.fileName());
-    QByteArray folder = QFile::encodeName(QFileInfo(targetName).absolutePath());
+    // The library writes only to a named file; a new file beside the target holds the workbook until
+    // it is read back, and goes away with its owner. Beside the target, not in the temporary folder:
+    // the export needs room where the user chose to put it, and nowhere else.
+    std::error_code error;
+    const std::filesystem::path targetPath = std::filesystem::absolute(platform::filePath(target), error);
+    if (error) return std::nullopt;
+    platform::NewFile file(targetPath);
+    if (!file.close()) return std::nullopt;
+    const std::string path = platform::nativePath(file.path());
+    std::string folder = platform::nativePath(targetPath.parent_path());
     {
-        Workbook book(path.constData(), folder.data());
+        Workbook book(path.c_str(), folder.data());
         if (book.get() == nullptr || !writeSheet(book.get(), titles, rows)) return std::nullopt;
         if (book.close() != LXW_NO_ERROR) return std::nullopt;
     }
-    QFile written(file.fileName());
-    if (!written.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QByteArray bytes = written.readAll();
-    if (bytes.isEmpty()) return std::nullopt;
-    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+    std::optional<std::string> bytes = platform::readWholeFile(file.path());
+    if (!bytes || bytes->empty()) return std::nullopt;
+    return bytes;
 }
 
 }  // namespace research

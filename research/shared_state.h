@@ -8,14 +8,8 @@
 #include <mutex>
 #include <string>
 
-class QComboBox;
-class QLabel;
-class QPlainTextEdit;
-class QProgressBar;
-class QPushButton;
-class QWidget;
-
 namespace platform {
+class Control;
 class FileDialog;
 class ListControl;
 }
@@ -23,20 +17,20 @@ class ListControl;
 namespace research {
 
 struct MainControls {
-    QWidget* mainWindow = nullptr;
-    QPlainTextEdit* keywordBox = nullptr;
-    QPushButton* queryButton = nullptr;
-    QPushButton* exportButton = nullptr;
-    QLabel* exportLabel = nullptr;
-    QPushButton* loginButton = nullptr;
-    QComboBox* rangeCombo = nullptr;
-    QComboBox* delayCombo = nullptr;
-    QProgressBar* progressBar = nullptr;
+    platform::Control* mainWindow = nullptr;
+    platform::Control* keywordBox = nullptr;
+    platform::Control* queryButton = nullptr;
+    platform::Control* exportButton = nullptr;
+    platform::Control* exportLabel = nullptr;
+    platform::Control* loginButton = nullptr;
+    platform::Control* rangeCombo = nullptr;
+    platform::Control* delayCombo = nullptr;
+    platform::Control* progressBar = nullptr;
     platform::ListControl* resultList = nullptr;
-    QPlainTextEdit* deleteWordsBox = nullptr;
-    QPushButton* filterButton = nullptr;
-    QPushButton* dedupeButton = nullptr;
-    QLabel* statusLabel = nullptr;
+    platform::Control* deleteWordsBox = nullptr;
+    platform::Control* filterButton = nullptr;
+    platform::Control* dedupeButton = nullptr;
+    platform::Control* statusLabel = nullptr;
     platform::FileDialog* fileDialog = nullptr;
 };
 

@@ -1,11 +1,6 @@
 #include "research/word_list.h"
 
-#include <QLabel>
-#include <QObject>
-#include <QPlainTextEdit>
-#include <atomic>
 #include <chrono>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -13,7 +8,6 @@
 #include "platform/controls.h"
 #include "platform/gbk_literal.h"
 #include "platform/list_control.h"
-#include "platform/ui_bridge.h"
 #include "research/shared_state.h"
 #include "research/word_list_logic.h"
 #include "web/text.h"
@@ -67,27 +61,19 @@ void filterWordList() {
 
     // An edit of the delete words applies to the rows not yet examined. Rather than reading the box
     // for every row, the pass watches it and reads it again only after it has changed.
-    auto edits = std::make_shared<std::atomic<unsigned>>(0);
-    QMetaObject::Connection watch;
-    std::string boxText;
-    unsigned editsSeen = 0;
-    platform::onUiThread([&] {
-        watch = QObject::connect(c.deleteWordsBox, &QPlainTextEdit::textChanged, c.deleteWordsBox,
-                                 [edits] { edits->fetch_add(1); });
-        editsSeen = edits->load();
-        boxText = platform::controlText(c.deleteWordsBox);
-    });
-    std::vector<std::string> words = deleteWords(boxText);
-
     std::vector<int> removed;
-    for (int row = 0; row < static_cast<int>(keywords.size()); ++row) {
-        if (edits->load() != editsSeen) {
-            editsSeen = edits->load();
-            words = deleteWords(platform::controlText(c.deleteWordsBox));
+    {
+        const platform::EditWatch edits(c.deleteWordsBox);
+        unsigned editsSeen = edits.edits();
+        std::vector<std::string> words = deleteWords(platform::controlText(c.deleteWordsBox));
+        for (int row = 0; row < static_cast<int>(keywords.size()); ++row) {
+            if (edits.edits() != editsSeen) {
+                editsSeen = edits.edits();
+                words = deleteWords(platform::controlText(c.deleteWordsBox));
+            }
+            if (holdsDeleteWord(keywords[row], words)) removed.push_back(row);
         }
-        if (holdsDeleteWord(keywords[row], words)) removed.push_back(row);
     }
-    platform::onUiThread([&] { QObject::disconnect(watch); });
 
     c.resultList->deleteRows(std::move(removed));
     renumberRows();

@@ -1,5 +1,5 @@
-# The Windows tests, run under wine: every test of the services below the window and of the web
-# engine, with the same expectations as on Linux, on loopback servers of their own.
+# The Windows tests, run under wine: every test of the services below the window, of the web engine
+# and of the research logic, with the same expectations as on Linux, on loopback servers of their own.
 add_library(test_support STATIC
   support/http_test_server.cpp support/loopback_server.cpp support/windows/ui_timer.cpp)
 target_include_directories(test_support PUBLIC ${PROJECT_SOURCE_DIR})
@@ -9,6 +9,9 @@ set(windows_tests
   platform/codepage_test.cpp
   platform/windows/browser_cookies_test.cpp
   platform/regex_engine_test.cpp
+  research/export_text_test.cpp
+  research/keyword_query_test.cpp
+  research/word_list_logic_test.cpp
   web/cookie_text_test.cpp
   web/http_transport_test.cpp
   web/pattern_matcher_test.cpp
@@ -21,8 +24,11 @@ set(windows_tests
 # - web/web_fetch_proxy_test.cpp: its proxy is tinyproxy, a Linux program that a Windows process under
 #   wine cannot start, and its other cases are about the proxy variables of the environment, which
 #   curl reads and WinHttp does not.
-# - research/*, app/*, e2e: they build the program's window, which is Qt's on Linux and not yet written
-#   for Windows; sim/*: the simulator is a Linux program of the test harness.
+# - research/export_test.cpp, research/word_list_test.cpp: the export and the word-list passes on real
+#   controls (a list, edit boxes, labels, the save dialog), which are Qt's on Linux and not yet written
+#   for Windows; what they decide and write is tested here by the research tests above.
+# - app/*, e2e: they build the program's window, Qt's on Linux; sim/*: the simulator is a Linux program
+#   of the test harness.
 # Cases left out under wine, by name: wine's WinHttp does not answer a proxy's request for credentials
 # to a CONNECT (real Windows does), so the HTTPS tunnel never carries them there.
 set(web_web_fetch_proxy_wire_test_filter --gtest_filter=-Schemes/ProxyRequestLine.AsksTheProxyForTheAddress/Https)

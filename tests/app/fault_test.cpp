@@ -9,10 +9,10 @@
 #include <thread>
 
 #include "app/main_window.h"
-#include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/gbk_literal.h"
 #include "platform/list_control.h"
+#include "platform/widgets.h"
 #include "research/keyword_query.h"
 #include "research/shared_state.h"
 #include "sim/accounts.h"

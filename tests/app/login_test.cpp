@@ -10,10 +10,10 @@
 #include <QTest>
 
 #include "app/main_window.h"
-#include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/embedded_browser.h"
 #include "platform/gbk_literal.h"
+#include "platform/widgets.h"
 #include "research/login_window.h"
 #include "research/shared_state.h"
 #include "sim/accounts.h"

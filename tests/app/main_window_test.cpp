@@ -20,11 +20,11 @@
 #include <thread>
 
 #include "app/program.h"
-#include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/gbk_literal.h"
 #include "platform/list_control.h"
 #include "platform/ui_bridge.h"
+#include "platform/widgets.h"
 #include "research/shared_state.h"
 #include "tests/support/wait.h"
 

@@ -14,10 +14,10 @@
 #include <thread>
 
 #include "app/main_window.h"
-#include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/gbk_literal.h"
 #include "platform/list_control.h"
+#include "platform/widgets.h"
 #include "research/keyword_query.h"
 #include "research/shared_state.h"
 #include "sim/accounts.h"
@@ -54,7 +54,7 @@ protected:
 
     void typeKeywords(const std::string& gbkText) { platform::setControlText(controls_->keywordBox, gbkText); }
 
-    void clickQuery() { QTest::mouseClick(controls_->queryButton, Qt::LeftButton); }
+    void clickQuery() { QTest::mouseClick(platform::widget(controls_->queryButton), Qt::LeftButton); }
 
     // Waits until `rows` rows are there and no query run holds the lock any more.
     bool waitForRows(int rows) {
@@ -217,7 +217,7 @@ TEST_F(QueryTest, TwoQuickClicksGiveTwoRunsOneAfterTheOther) {
     ASSERT_TRUE(testing_support::waitFor([&] { return server.requests().size() == 1; }));
     // A filter does not wait for the query.
     platform::setControlText(controls_->deleteWordsBox, "nothing");
-    QTest::mouseClick(controls_->filterButton, Qt::LeftButton);
+    QTest::mouseClick(platform::widget(controls_->filterButton), Qt::LeftButton);
     EXPECT_TRUE(testing_support::waitFor(
         [&] { return platform::controlText(controls_->statusLabel) == gbk("筛选完毕"); }));
     EXPECT_EQ(server.requests().size(), 1u);

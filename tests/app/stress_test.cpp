@@ -22,11 +22,12 @@
 
 #include "app/main_window.h"
 #include "app/program.h"
-#include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/gbk_literal.h"
 #include "platform/list_control.h"
+#include "platform/list_model.h"
 #include "platform/shell_open.h"
+#include "platform/widgets.h"
 #include "research/keyword_query.h"
 #include "research/shared_state.h"
 #include "sim/report.h"
@@ -175,7 +176,7 @@ void startTheQuery() {
     for (const char* k : kKeywords) box += gbk(k) + "\r\n";
     platform::setControlText(c.keywordBox, box);
     platform::setControlText(c.deleteWordsBox, gbk(kDeleteWord));
-    QTest::mouseClick(c.queryButton, Qt::LeftButton);
+    QTest::mouseClick(platform::widget(c.queryButton), Qt::LeftButton);
 }
 
 // The clicks of the storm and their count. Every filter and de-duplication pass ends by renumbering
@@ -184,7 +185,7 @@ class Storm {
 public:
     explicit Storm(QString folder) : folder_(std::move(folder)) {
         platform::ListControl* list = research::mainControls().resultList;
-        QObject::connect(list, &QAbstractItemModel::dataChanged, &timer_,
+        QObject::connect(&list->model(), &QAbstractItemModel::dataChanged, &timer_,
                          [this, list](const QModelIndex& first, const QModelIndex& last) {
                              if (first.row() == 0 && first.column() == 0 && last.column() == 0 &&
                                  last.row() == list->rowCount() - 1) {
@@ -199,9 +200,9 @@ public:
     void start() { timer_.start(10); }
     void stop() { timer_.stop(); }
 
-    void clickPass(QPushButton* button) {
+    void clickPass(platform::Control* button) {
         ++passesClicked_;
-        QTest::mouseClick(button, Qt::LeftButton);
+        QTest::mouseClick(platform::widget(button), Qt::LeftButton);
     }
     // True when every pass clicked has ended and left its locks.
     bool passesOver() const {
@@ -218,7 +219,7 @@ public:
     void exportTo(const QString& name) {
         platform::queueSaveFileName(platform::fromQString(name));
         platform::queueMessageAnswer(platform::Answer::No);
-        QTest::mouseClick(research::mainControls().exportButton, Qt::LeftButton);
+        QTest::mouseClick(platform::widget(research::mainControls().exportButton), Qt::LeftButton);
     }
 
 private:

@@ -20,8 +20,8 @@
 #include <functional>
 
 #include "platform/application.h"
-#include "platform/controls.h"
 #include "platform/gbk_literal.h"
+#include "platform/widgets.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 // The export on real controls: the bytes of the text file, the dialog and the question, the workbook
-// for .xlsx names, and a failed write that leaves the old file alone.
+// for .xlsx names, and a failed write that leaves the old file alone. The text and the cells alone are
+// in export_text_test.cpp.
 
 #include "research/export.h"
 
@@ -20,11 +21,11 @@
 #include <sys/resource.h>
 #include <vector>
 
-#include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/gbk_literal.h"
 #include "platform/list_control.h"
 #include "platform/shell_open.h"
+#include "platform/widgets.h"
 #include "research/export_text.h"
 
 namespace {
@@ -75,7 +76,7 @@ protected:
     void exportTo(std::optional<std::string> name, std::optional<platform::Answer> answer = platform::Answer::No) {
         platform::queueSaveFileName(std::move(name));
         if (answer) platform::queueMessageAnswer(*answer);
-        research::exportList(&list_, &progressBar_, &exportLabel_, &fileDialog_);
+        research::exportList(&list_, platform::control(&progressBar_), platform::control(&exportLabel_), &fileDialog_);
     }
     std::vector<std::string> fileNamesInFolder() const {
         std::vector<std::string> names;
@@ -269,48 +270,6 @@ TEST_F(ExportTest, AWorkbookNeedsNoTemporaryFolder) {
     EXPECT_THAT(platform::shownMessages(), ElementsAre(gbk("文件已经导出 是否马上打开？")));
     EXPECT_EQ(readSheet(path("out.xlsx"))["B2"], (SheetValue{"text", "a"}));
     EXPECT_THAT(fileNamesInFolder(), ElementsAre("out.xlsx"));
-}
-
-TEST(SheetCell, TellsNumbersPercentsAndTexts) {
-    using Kind = research::SheetCell::Kind;
-    struct Case {
-        const char* text;
-        Kind kind;
-        double value;
-    };
-    const Case cases[] = {
-        {"12", Kind::Number, 12},      {"-0.5", Kind::Number, -0.5},  {"2.92%", Kind::Percent, 0.0292},
-        {"0%", Kind::Percent, 0},      {"007", Kind::Number, 7},      {"123456789012345", Kind::Number, 123456789012345},
-        {"1234567890123456", Kind::Text, 0}, {"", Kind::Text, 0},     {"%", Kind::Text, 0},
-        {"1e5", Kind::Text, 0},        {" 1", Kind::Text, 0},         {"1,000", Kind::Text, 0},
-        {"=1+1", Kind::Text, 0},       {".5", Kind::Text, 0},         {"5.", Kind::Text, 0},
-        {"+5", Kind::Text, 0},         {"-", Kind::Text, 0},          {"1%%", Kind::Text, 0},
-        {"inf", Kind::Text, 0},        {"0x1", Kind::Text, 0},
-    };
-    for (const Case& c : cases) {
-        const research::SheetCell cell = research::sheetCell(c.text);
-        EXPECT_EQ(cell.kind, c.kind) << c.text;
-        EXPECT_DOUBLE_EQ(cell.value, c.value) << c.text;
-    }
-}
-
-TEST(WantsWorkbook, LooksAtTheLastExtensionInAnyCase) {
-    EXPECT_TRUE(research::wantsWorkbook("/a/b.xlsx"));
-    EXPECT_TRUE(research::wantsWorkbook("B.XLSX"));
-    EXPECT_FALSE(research::wantsWorkbook("b.xls"));
-    EXPECT_FALSE(research::wantsWorkbook("b.xlsx.txt"));
-    EXPECT_FALSE(research::wantsWorkbook("xlsx"));
-    EXPECT_TRUE(research::wantsWorkbook(".xlsx"));
-}
-
-TEST(ExportText, TellsTheProgressAndEndsWithEveryRow) {
-    std::vector<platform::ListRow> rows(3000, platform::ListRow{"a"});
-    std::vector<int> told;
-    const std::string text = research::exportText({"t"}, rows, [&](int done) { told.push_back(done); });
-    EXPECT_EQ(text.size(), 4 + 3000 * 4u);
-    ASSERT_FALSE(told.empty());
-    EXPECT_EQ(told.back(), 3000);
-    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
+#include <iterator>
 
 #include "platform/gbk_literal.h"
 #include "web/text.h"
@@ -59,9 +61,13 @@ TEST(ScaledFigure, ReadsTheLongestLeadingNumberAndScalesIt) {
 }
 
 TEST(ScaledFigure, IgnoresTheUsersLocale) {
-    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr && std::setlocale(LC_ALL, "fr_FR.UTF-8") == nullptr) {
+    // Their names on Linux, then on Windows.
+    const char* const commaLocales[] = {"de_DE.UTF-8", "fr_FR.UTF-8", "German_Germany.1252", "French_France.1252"};
+    if (std::none_of(std::begin(commaLocales), std::end(commaLocales),
+                     [](const char* name) { return std::setlocale(LC_ALL, name) != nullptr; })) {
         GTEST_SKIP() << "no locale with a decimal comma installed";
     }
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
     EXPECT_EQ(research::scaledFigure("292"), "2.92");
     EXPECT_EQ(research::scaledFigure("2,5"), "0.02");
     std::setlocale(LC_ALL, "C");

@@ -1,5 +1,6 @@
 // The word-list passes on a real list control: de-duplication, the delete-word filter, renumbering,
-// and the passes beside each other and beside rows being appended.
+// and the passes beside each other and beside rows being appended. The decisions alone are in
+// word_list_logic_test.cpp.
 
 #include "research/word_list.h"
 
@@ -10,18 +11,15 @@
 #include <QPlainTextEdit>
 #include <atomic>
 #include <memory>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "platform/controls.h"
 #include "platform/gbk_literal.h"
 #include "platform/list_control.h"
+#include "platform/widgets.h"
 #include "research/shared_state.h"
-#include "research/word_list_logic.h"
 #include "tests/support/wait.h"
-#include "web/text.h"
 
 namespace {
 
@@ -60,8 +58,8 @@ protected:
     void SetUp() override {
         research::MainControls& c = research::mainControls();
         c.resultList = &list_;
-        c.deleteWordsBox = &deleteWordsBox_;
-        c.statusLabel = &statusLabel_;
+        c.deleteWordsBox = platform::control(&deleteWordsBox_);
+        c.statusLabel = platform::control(&statusLabel_);
     }
     void TearDown() override { research::mainControls() = {}; }
 
@@ -163,49 +161,6 @@ TEST_F(WordListTest, DedupeFindsOnlyWholeCharacterMatches) {
     }
 }
 
-TEST(SeenKeywordIndex, AnswersAsTextPositionDoes) {
-    // Short texts over an alphabet of one-byte characters, line breaks and first bytes of two-byte
-    // characters, so that every kind of border occurs often.
-    const char alphabet[] = {'a', 'b', 'A', '\r', '\n', '\x81', '\xC4', '\xE3', 'a', '\xB0'};
-    std::mt19937 random(20240501);
-    auto randomText = [&](int maxLength) {
-        std::string text(random() % (maxLength + 1), ' ');
-        for (char& ch : text) ch = alphabet[random() % sizeof alphabet];
-        return text;
-    };
-    for (int round = 0; round < 300; ++round) {
-        research::SeenKeywordIndex index;
-        EXPECT_FALSE(index.contains(""));
-        const int lines = 1 + static_cast<int>(random() % 8);
-        for (int l = 0; l < lines; ++l) index.addLine(randomText(6));
-        for (int q = 0; q < 60; ++q) {
-            const std::string k = randomText(5);
-            ASSERT_EQ(index.contains(k), web::textPosition(index.text(), k) != -1)
-                << testing::PrintToString(index.text()) << " " << testing::PrintToString(k);
-        }
-        // Every substring of the text, aligned or not.
-        const std::string& text = index.text();
-        for (size_t from = 0; from < text.size(); ++from) {
-            for (size_t n = 1; from + n <= text.size() && n <= 6; ++n) {
-                const std::string k = text.substr(from, n);
-                ASSERT_EQ(index.contains(k), web::textPosition(text, k) != -1)
-                    << testing::PrintToString(text) << " " << testing::PrintToString(k);
-            }
-        }
-    }
-}
-
-TEST(DecideDedupe, ReportsEveryRowAsTheStatusCountsIt) {
-    std::vector<std::pair<int, int>> seen;
-    const research::DedupeDecision d = research::decideDedupe(
-        {"a", "b", "a", "ab", "c", "b"}, [&](int rowsLeft, int removed) { seen.emplace_back(rowsLeft, removed); });
-    EXPECT_THAT(d.removedRows, ElementsAre(2, 5));
-    EXPECT_EQ(d.seenKeywords, "a\r\nb\r\nab\r\nc\r\n");
-    EXPECT_THAT(seen, ElementsAre(std::pair(6, 0), std::pair(6, 0), std::pair(5, 1), std::pair(5, 1),
-                                  std::pair(5, 1), std::pair(4, 2)));
-    EXPECT_EQ(research::dedupeStatusText(4, 2), gbk("提示:共4/去除2"));
-}
-
 struct FilterCase {
     const char* box;  // UTF-8, lines split at LF as the user types them
     std::vector<const char*> rows;
@@ -254,15 +209,6 @@ TEST_F(WordListTest, AQueuedFilterWaitsAndReadsTheBoxWhenItsTurnComes) {
     worker.join();
     EXPECT_THAT(keywords(), ElementsAre("a", "c"));
     EXPECT_EQ(status(), gbk("筛选完毕"));
-}
-
-TEST(HoldsDeleteWord, SearchesCaseSensitiveSubstrings) {
-    EXPECT_TRUE(research::holdsDeleteWord("abc", {"x", "bc"}));
-    EXPECT_FALSE(research::holdsDeleteWord("abc", {"B", "abcd"}));
-    EXPECT_TRUE(research::holdsDeleteWord("abc", {""}));
-    EXPECT_FALSE(research::holdsDeleteWord("", {""}));
-    EXPECT_FALSE(research::holdsDeleteWord("abc", {}));
-    EXPECT_FALSE(research::holdsDeleteWord("\xC4\xE3\xBA\xC3", {"\xE3\xBA"}));  // across two characters
 }
 
 TEST_F(WordListTest, RenumberWritesOnlyTheNumberColumn) {

@@ -1,36 +1,36 @@
-#include "platform/list_control.h"
+#include "platform/list_model.h"
 
 #include <algorithm>
 
-#include "platform/controls.h"
 #include "platform/ui_bridge.h"
+#include "platform/widgets.h"
 
 namespace platform {
-ListControl::ListControl(std::vector<Column> columns, QObject* parent)
-    : QAbstractTableModel(parent), columns_(std::move(columns)) {}
 
-int ListControl::columnCount() const {
+ListModel::ListModel(std::vector<ListControl::Column> columns) : columns_(std::move(columns)) {}
+
+int ListModel::columnCount() const {
     return onUiThread([&] { return static_cast<int>(columns_.size()); });
 }
 
-std::string ListControl::columnTitle(int column) const {
+std::string ListModel::columnTitle(int column) const {
     return onUiThread([&] {
         return column >= 0 && column < static_cast<int>(columns_.size()) ? columns_[column].title
                                                                          : std::string();
     });
 }
 
-int ListControl::columnWidth(int column) const {
+int ListModel::columnWidth(int column) const {
     return onUiThread([&] {
         return column >= 0 && column < static_cast<int>(columns_.size()) ? columns_[column].width : 0;
     });
 }
 
-int ListControl::rowCount() const {
+int ListModel::rowCount() const {
     return onUiThread([&] { return static_cast<int>(rows_.size()); });
 }
 
-std::string ListControl::cellText(int row, int column) const {
+std::string ListModel::cellText(int row, int column) const {
     return onUiThread([&] {
         if (row < 0 || row >= static_cast<int>(rows_.size())) return std::string();
         if (column < 0 || column >= static_cast<int>(columns_.size())) return std::string();
@@ -38,7 +38,7 @@ std::string ListControl::cellText(int row, int column) const {
     });
 }
 
-void ListControl::setCellText(int row, int column, std::string_view text) {
+void ListModel::setCellText(int row, int column, std::string_view text) {
     onUiThread([&] {
         if (row < 0 || row >= static_cast<int>(rows_.size())) return;
         if (column < 0 || column >= static_cast<int>(columns_.size())) return;
@@ -47,7 +47,7 @@ void ListControl::setCellText(int row, int column, std::string_view text) {
     });
 }
 
-void ListControl::deleteRow(int row) {
+void ListModel::deleteRow(int row) {
     onUiThread([&] {
         if (row < 0 || row >= static_cast<int>(rows_.size())) return;
         beginRemoveRows(QModelIndex(), row, row);
@@ -56,7 +56,7 @@ void ListControl::deleteRow(int row) {
     });
 }
 
-int ListControl::appendRows(std::vector<ListRow> rows, int numberColumn) {
+int ListModel::appendRows(std::vector<ListRow> rows, int numberColumn) {
     return onUiThread([&] {
         const int first = static_cast<int>(rows_.size());
         if (rows.empty()) return first;
@@ -74,7 +74,7 @@ int ListControl::appendRows(std::vector<ListRow> rows, int numberColumn) {
     });
 }
 
-std::vector<std::string> ListControl::columnTexts(int column) const {
+std::vector<std::string> ListModel::columnTexts(int column) const {
     return onUiThread([&] {
         std::vector<std::string> texts;
         if (column < 0 || column >= static_cast<int>(columns_.size())) return texts;
@@ -84,7 +84,7 @@ std::vector<std::string> ListControl::columnTexts(int column) const {
     });
 }
 
-void ListControl::deleteRows(std::vector<int> rows) {
+void ListModel::deleteRows(std::vector<int> rows) {
     onUiThread([&] {
         std::vector<char> doomed(rows_.size(), 0);
         bool any = false;
@@ -107,7 +107,7 @@ void ListControl::deleteRows(std::vector<int> rows) {
     });
 }
 
-void ListControl::renumber(int column) {
+void ListModel::renumber(int column) {
     onUiThread([&] {
         if (column < 0 || column >= static_cast<int>(columns_.size()) || rows_.empty()) return;
         for (size_t i = 0; i < rows_.size(); ++i) rows_[i][column] = std::to_string(i + 1);
@@ -115,26 +115,26 @@ void ListControl::renumber(int column) {
     });
 }
 
-std::vector<ListRow> ListControl::snapshot() const {
+std::vector<ListRow> ListModel::snapshot() const {
     return onUiThread([&] { return rows_; });
 }
 
-int ListControl::rowCount(const QModelIndex& parent) const {
+int ListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }
 
-int ListControl::columnCount(const QModelIndex& parent) const {
+int ListModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(columns_.size());
 }
 
-QVariant ListControl::data(const QModelIndex& index, int role) const {
+QVariant ListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= static_cast<int>(rows_.size())) return {};
     if (role == Qt::DisplayRole) return toQString(rows_[index.row()][index.column()]);
     if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
     return {};
 }
 
-QVariant ListControl::headerData(int section, Qt::Orientation orientation, int role) const {
+QVariant ListModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= static_cast<int>(columns_.size())) {
         return {};
     }
@@ -142,5 +142,22 @@ QVariant ListControl::headerData(int section, Qt::Orientation orientation, int r
     if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
     return {};
 }
+
+ListControl::ListControl(std::vector<Column> columns) : model_(std::make_unique<ListModel>(std::move(columns))) {}
+ListControl::~ListControl() = default;
+int ListControl::columnCount() const { return model_->columnCount(); }
+std::string ListControl::columnTitle(int column) const { return model_->columnTitle(column); }
+int ListControl::columnWidth(int column) const { return model_->columnWidth(column); }
+int ListControl::rowCount() const { return model_->rowCount(); }
+std::string ListControl::cellText(int row, int column) const { return model_->cellText(row, column); }
+void ListControl::setCellText(int row, int column, std::string_view text) { model_->setCellText(row, column, text); }
+void ListControl::deleteRow(int row) { model_->deleteRow(row); }
+int ListControl::appendRows(std::vector<ListRow> rows, int numberColumn) {
+    return model_->appendRows(std::move(rows), numberColumn);
+}
+std::vector<std::string> ListControl::columnTexts(int column) const { return model_->columnTexts(column); }
+void ListControl::deleteRows(std::vector<int> rows) { model_->deleteRows(std::move(rows)); }
+void ListControl::renumber(int column) { model_->renumber(column); }
+std::vector<ListRow> ListControl::snapshot() const { return model_->snapshot(); }
 
 }  // namespace platform
