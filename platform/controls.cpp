@@ -27,7 +27,7 @@ std::string fromQString(const QString& text) {
 }
 
 std::string controlText(const Control* handle) {
-    const QWidget* control = reinterpret_cast<const QWidget*>(handle);
+    const QWidget* control = widget(handle);
     return onUiThread([&] {
         if (auto* edit = qobject_cast<const QPlainTextEdit*>(control)) {
             // Qt keeps line breaks as LF; the edit boxes the program reads hand out CR LF.
@@ -67,7 +67,7 @@ void setControlText(Control* handle, std::string_view text) {
 }
 
 int comboIndex(const Control* combo) {
-    return onUiThread([&] { return widget<QComboBox>(const_cast<Control*>(combo))->currentIndex(); });
+    return onUiThread([&] { return widget<QComboBox>(combo)->currentIndex(); });
 }
 
 void setComboIndex(Control* combo, int index) {
@@ -75,7 +75,7 @@ void setComboIndex(Control* combo, int index) {
 }
 
 int progressPosition(const Control* bar) {
-    return onUiThread([&] { return widget<QProgressBar>(const_cast<Control*>(bar))->value(); });
+    return onUiThread([&] { return widget<QProgressBar>(bar)->value(); });
 }
 
 void setProgressPosition(Control* bar, int position) {

@@ -22,6 +22,10 @@ template <class Widget = QWidget>
 Widget* widget(Control* control) {
     return qobject_cast<Widget*>(reinterpret_cast<QWidget*>(control));
 }
+template <class Widget = QWidget>
+const Widget* widget(const Control* control) {
+    return qobject_cast<const Widget*>(reinterpret_cast<const QWidget*>(control));
+}
 
 // The operations of platform/controls.h on widgets.
 inline std::string controlText(const QWidget* w) { return controlText(control(w)); }
