@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/pending_events.h"
+#include "platform/redirect_rules.h"
 
 namespace platform {
 namespace {
@@ -320,15 +321,6 @@ std::string addressOf(const HttpUrl& url) {
            url.objectName;
 }
 
-// The verb of the leg that follows a redirect with this status.
-std::string verbAfter(int status, const std::string& verb) {
-    if (status == 303 && verb != "HEAD") return "GET";
-    if ((status == 301 || status == 302) && verb == "POST") return "GET";
-    return verb;
-}
-
-constexpr int maxRedirects = 10;
-
 }  // namespace
 
 std::optional<HttpUrl> splitHttpUrl(std::string_view url) {
@@ -476,7 +468,7 @@ HttpResponse sendHttpRequest(const HttpRequest& request) {
             std::optional<HttpUrl> next = target ? splitHttpUrl(*target) : std::nullopt;
             if (!next) return fail(HttpFailure::badUrl);
             leg = std::move(*next);
-            std::string nextVerb = verbAfter(exchange.status, verb);
+            std::string nextVerb = verbAfterRedirect(exchange.status, verb);
             keepsBody = keepsBody && exchange.status != 303 && nextVerb == verb;
             verb = std::move(nextVerb);
             continue;

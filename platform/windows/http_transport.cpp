@@ -12,6 +12,7 @@
 
 #include "platform/codepage.h"
 #include "platform/pending_events.h"
+#include "platform/redirect_rules.h"
 
 namespace platform {
 namespace {
@@ -149,15 +150,6 @@ std::optional<std::string> resolvedAddress(const std::wstring& base, const std::
     joined.resize(size);
     return encodedSpaces(joined);
 }
-
-// The verb of the leg that follows a redirect with this status.
-std::string verbAfter(DWORD status, const std::string& verb) {
-    if (status == 303 && verb != "HEAD") return "GET";
-    if ((status == 301 || status == 302) && verb == "POST") return "GET";
-    return verb;
-}
-
-constexpr int maxRedirects = 10;
 
 // One leg of the exchange: the request as the caller's options leave it for this address.
 struct Leg {
@@ -342,7 +334,7 @@ HttpResponse exchange(const HttpRequest& request) {
         std::optional<HttpUrl> next = target ? splitHttpUrl(*target) : std::nullopt;
         if (!next) return fail(HttpFailure::badUrl);
         legUrl = std::move(*next);
-        std::string nextVerb = verbAfter(answer.status, verb);
+        std::string nextVerb = verbAfterRedirect(static_cast<int>(answer.status), verb);
         keepsBody = keepsBody && answer.status != 303 && nextVerb == verb;
         verb = std::move(nextVerb);
     }
