@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "app/main_window.h"
-#include "platform/application.h"
+#include "platform/qt_application.h"
 #include "research/shared_state.h"
 
 namespace app {

@@ -26,6 +26,9 @@ int progressPosition(const Control* bar);
 void setProgressPosition(Control* bar, int position);
 void setProgressMaximum(Control* bar, int maximum);
 
+// Opens `address` (e.g. "http://host/") in an embedded browser control.
+void openAddress(Control* browser, std::string_view address);
+
 // Closes a top-level window (for the main window, that ends the program).
 void closeWindow(Control* window);
 
