@@ -41,6 +41,7 @@ const char* const kDescription =
     "method, path, status, bytes.\n"
     "\n"
     "  GET  /                                  login page, or the logged-in seller\n"
+    "                                          (--login-on-home-page: logs in without the form)\n"
     "  POST /login                             username=演示卖家&password=demo123 -> 302 to / with cookies\n"
     "  GET  /bpenv/getLoginUserInfo.htm        JSON with \"token\":\"<token>\",\" for a session cookie2\n"
     "  POST /report/getRelatedBidwordList.htm  ?bidwordstr=..&theDate=Y-M-D, form body\n"
@@ -102,6 +103,11 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
     QCommandLineOption recordLines("record-lines", "Put every record of a report on a line of its own.");
     QCommandLineOption longCookies("long-cookies",
                                    "Set enough cookies at login to pass 3,000 bytes of cookie text.");
+    QCommandLineOption loginOnHomePage(
+        "login-on-home-page",
+        "For tests only: without a session, the home page logs the demo seller in, setting the same "
+        "cookies as the login form (HttpOnly included), for browsers that fetch pages but cannot show "
+        "the form.");
     QCommandLineOption latency("latency-ms", "Wait N ms before every answer.", "N", "0");
     QCommandLineOption updateUrl("update-url", "The notice asks for an update: gx=1&tz=URL&.", "URL");
     QCommandLineOption counterText("counter-text", "Serve TEXT (written as GBK) as the counter page.",
@@ -110,8 +116,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
     QCommandLineOption stopOnEof("stop-on-stdin-eof",
                                  "Stop when standard input closes (ties the life to a parent).");
     QCommandLineOption fault("fault", "A fault, ENDPOINT:KIND[:COUNT] (see above); repeatable.", "FAULT");
-    parser.addOptions({port, records, recordLines, longCookies, latency, updateUrl, counterText, noticeText,
-                       stopOnEof, fault});
+    parser.addOptions({port, records, recordLines, longCookies, loginOnHomePage, latency, updateUrl,
+                       counterText, noticeText, stopOnEof, fault});
 
     QStringList args{"quorvik-sim"};
     for (const std::string& a : arguments) args << QString::fromStdString(a);
@@ -133,6 +139,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
     SimOptions options;
     options.layout = parser.isSet(recordLines) ? ReportLayout::linePerRecord : ReportLayout::oneLine;
     options.longCookies = parser.isSet(longCookies);
+    options.loginOnHomePage = parser.isSet(loginOnHomePage);
     options.stopOnStdinEof = parser.isSet(stopOnEof);
     if (!parseNumber(parser.value(port), 0, 65535, options.port)) {
         result.message = "--port takes 0 to 65535";

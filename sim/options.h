@@ -43,6 +43,7 @@ struct SimOptions {
     int records = kDefaultRecords;
     ReportLayout layout = ReportLayout::oneLine;
     bool longCookies = false;
+    bool loginOnHomePage = false;  // for tests: "/" logs the demo seller in, as the form would
     int latencyMs = 0;
     std::string updateUrl;                   // not empty: the notice asks for an update to it
     std::optional<std::string> counterText;  // UTF-8; served as GBK instead of the counts

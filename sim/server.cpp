@@ -268,18 +268,18 @@ struct Simulator::State {
     }
 
     void home(const httplib::Request& req, httplib::Response& res) {
-        if (sessionOf(req))
+        if (sessionOf(req)) {
             res.set_content(sellerPage(kDemoUser), kHtml);
-        else
+        } else if (options.loginOnHomePage) {
+            setLoginCookies(res);
+            res.set_content(sellerPage(kDemoUser), kHtml);
+        } else {
             res.set_content(loginPage(""), kHtml);
+        }
     }
 
-    void login(const httplib::Request& req, httplib::Response& res) {
-        httplib::Params form = formOf(req);
-        if (valueOf(form, "username") != kDemoUser || valueOf(form, "password") != kDemoPassword) {
-            res.set_content(loginPage("账户名或密码不正确，请重新输入。"), kHtml);
-            return;
-        }
+    // A new session of the demo seller and the cookies a completed login sets with it.
+    void setLoginCookies(httplib::Response& res) {
         std::string session = newSession();
         std::uint64_t h = stableHash(session);
         addCookie(res, kSessionCookie, session, "; HttpOnly");
@@ -294,6 +294,15 @@ struct Simulator::State {
             for (int i = 1; i <= kLongCookies; ++i)
                 addCookie(res, "lc" + std::to_string(i), hexDigits(h + 100 + static_cast<unsigned>(i), 250),
                           "");
+    }
+
+    void login(const httplib::Request& req, httplib::Response& res) {
+        httplib::Params form = formOf(req);
+        if (valueOf(form, "username") != kDemoUser || valueOf(form, "password") != kDemoPassword) {
+            res.set_content(loginPage("账户名或密码不正确，请重新输入。"), kHtml);
+            return;
+        }
+        setLoginCookies(res);
         res.set_redirect("/");
         res.set_content("<!DOCTYPE html>\n<html><body><a href=\"/\">/</a></body></html>\n", kHtml);
     }

@@ -148,6 +148,7 @@ TEST_F(SimulatorTest, HomeWithoutSessionIsTheChineseLoginForm) {
                              "id=\"password\"", "id=\"submit\"", "演示卖家", "demo123", "登录"})
         EXPECT_THAT(res->body, HasSubstr(part));
     EXPECT_THAT(res->body, Not(HasSubstr("loginError")));
+    EXPECT_TRUE(setCookies(res).empty());
 }
 
 TEST_F(SimulatorTest, WrongAccountShowsTheFormAgainWithAnError) {
@@ -406,6 +407,48 @@ TEST(SimulatorOptions, ChosenAnswersAndLayouts) {
         httplib::Result res = c.Get("/ruanjian/kz.html");
         ASSERT_TRUE(res);
         EXPECT_THAT(res->body, testing::StartsWith("gx=0&"));
+    }
+}
+
+// A Set-Cookie line without its value: the name and the attributes.
+std::string withoutValue(const std::string& line) {
+    size_t eq = line.find('='), end = line.find(';');
+    return line.substr(0, eq + 1) + line.substr(std::min(end, line.size()));
+}
+
+TEST(SimulatorOptions, LoginOnHomePageSetsTheCookiesOfTheLoginForm) {
+    for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
+             {"--login-on-home-page"}, {"--login-on-home-page", "--long-cookies"}}) {
+        SCOPED_TRACE(args.back());
+        testing_support::SimProcess sim(args);
+        httplib::Client c("127.0.0.1", sim.port());
+        httplib::Result home = c.Get("/");
+        ASSERT_TRUE(home);
+        EXPECT_EQ(home->status, 200);
+        EXPECT_THAT(home->body, HasSubstr("<span id=\"sellerName\">演示卖家</span>"));
+        std::vector<std::string> lines = setCookies(home);
+        httplib::Result form = logIn(c, "演示卖家", "demo123");
+        ASSERT_TRUE(form);
+        std::vector<std::string> expected = setCookies(form);
+        ASSERT_EQ(lines.size(), expected.size());
+        for (size_t i = 0; i < lines.size(); ++i)
+            EXPECT_EQ(withoutValue(lines[i]), withoutValue(expected[i]));
+        EXPECT_NE(lines, expected);  // a session of its own
+
+        Session session{cookieText(lines), ""};
+        session.token = sim::tokenForSession(valueIn(session.cookies, std::string(sim::kSessionCookie)));
+        httplib::Result info = c.Get("/bpenv/getLoginUserInfo.htm", {{"Cookie", session.cookies}});
+        ASSERT_TRUE(info);
+        EXPECT_THAT(info->body, HasSubstr("\"token\":\"" + session.token + "\",\""));
+        httplib::Result report = postReport(c, session, kMenswear, "2024-3-9");
+        ASSERT_TRUE(report);
+        EXPECT_EQ(wordsIn(report->body).size(), size_t{sim::kDefaultRecords});
+
+        // Loaded again in the same browser, the page keeps the session it set.
+        httplib::Result again = c.Get("/", {{"Cookie", session.cookies}});
+        ASSERT_TRUE(again);
+        EXPECT_THAT(again->body, HasSubstr("sellerName"));
+        EXPECT_TRUE(setCookies(again).empty());
     }
 }
 
