@@ -1,22 +1,22 @@
 #pragma once
-// The program's one main window: every control at its place, and the event handlers that start the
-// real work. Handlers that start work start a detached worker thread and return at once; the export
-// runs on the UI thread.
+// The program's one main window: every control at its place (app/window_layout.h), and the event
+// handlers that start the real work. Handlers that start work start a detached worker thread and
+// return at once; the export runs on the UI thread.
 
-#include <QWidget>
-#include <memory>
-
-#include "app/app_icon.h"
 #include "platform/dialogs.h"
-#include "platform/list_control.h"
+#include "platform/window.h"
 
 namespace app {
 
-class MainWindow : public QWidget {
-    Q_OBJECT
+class MainWindow {
 public:
+    // Builds the window, hidden, and registers its controls as research::mainControls().
     MainWindow();
-    ~MainWindow() override;
+    ~MainWindow();
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+
+    platform::Window& window() { return window_; }
 
     // The window-created handler: makes the locks and starts the two startup tasks, waiting for
     // neither. Call once, after the window exists.
@@ -28,11 +28,8 @@ public:
     void onLoginClicked();
     void onExportClicked();
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
-    std::unique_ptr<platform::ListControl> resultModel_;
+    platform::Window window_;
     platform::FileDialog fileDialog_;
 };
 

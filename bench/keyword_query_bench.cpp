@@ -41,7 +41,7 @@ void AppendFromWorker(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         app::MainWindow window;
-        window.show();
+        window.window().show();
         platform::ListControl* list = research::mainControls().resultList;
         QElapsedTimer sinceTick;
         QTimer tick;

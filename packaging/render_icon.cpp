@@ -14,7 +14,7 @@
 #include <QtEndian>
 #include <cstdio>
 
-#include "app/app_icon.h"
+#include "platform/program_icon.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ QByteArray iconFile(const QList<int>& sizes) {
     for (const int size : sizes) {
         QByteArray single;
         QBuffer buffer(&single);
-        if (!buffer.open(QIODevice::WriteOnly) || !app::appIconImage(size).save(&buffer, "ICO")) {
+        if (!buffer.open(QIODevice::WriteOnly) || !platform::programIconImage(size).save(&buffer, "ICO")) {
             return {};
         }
         if (single.size() < 22 || qFromLittleEndian<quint16>(single.constData() + 4) != 1) {
@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
     for (const int size : sizes) {
         const QString folder = QStringLiteral("%1/%2x%2/apps").arg(root).arg(size);
         const QString file = folder + QLatin1Char('/') + name + QStringLiteral(".png");
-        if (!QDir().mkpath(folder) || !app::appIconImage(size).save(file, "PNG")) {
+        if (!QDir().mkpath(folder) || !platform::programIconImage(size).save(file, "PNG")) {
             std::fprintf(stderr, "%s: cannot write %s\n", argv[0], qPrintable(file));
             return 1;
         }

@@ -1,9 +1,11 @@
-#include "platform/qt_application.h"
+#include "platform/application.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QLibraryInfo>
 #include <QSettings>
 #include <QTranslator>
+
+#include "platform/qt_application.h"
 
 namespace platform {
 
@@ -33,5 +35,31 @@ bool setUpApplication() {
     }
     return loaded;
 }
+
+namespace {
+
+// The one QApplication of the process, made and ended by Application.
+QApplication* application = nullptr;
+
+}  // namespace
+
+Application::Application(int& argc, char** argv) {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);  // the embedded browser needs it
+    // The name of the installed desktop entry (packaging/), so the desktop pairs the windows with the
+    // entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.quorvik.Quorvik"));
+    prepareApplication();
+    application = new QApplication(argc, argv);
+    setUpApplication();
+    // The window whose closing ends the program quits the loop itself (platform/window.h).
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+Application::~Application() {
+    delete application;
+    application = nullptr;
+}
+
+void Application::run() { QApplication::exec(); }
 
 }  // namespace platform

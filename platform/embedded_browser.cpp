@@ -11,6 +11,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/ui_bridge.h"
 #include "platform/widgets.h"
 
 namespace platform {
@@ -87,6 +88,12 @@ EmbeddedBrowser::EmbeddedBrowser(QWidget* parent) : QWidget(parent), view_(new Q
 EmbeddedBrowser::~EmbeddedBrowser() = default;
 
 void EmbeddedBrowser::open(std::string_view address) { view_->setUrl(QUrl(toQString(address))); }
+
+void openAddress(Control* browser, std::string_view address) {
+    onUiThread([&] {
+        if (auto* shown = widget<EmbeddedBrowser>(browser)) shown->open(address);
+    });
+}
 
 std::string EmbeddedBrowser::currentAddress() const { return fromQString(view_->url().toString()); }
 

@@ -6,11 +6,14 @@
 #include <string>
 #include <string_view>
 
+#include "platform/window.h"
+
 namespace research {
 
-// Opens the login window, modeless and with no owner, on "http://" + backendHost + "/"; when it is
-// already open, brings it to the front.
-void openLoginWindow();
+// Opens the login window of `layout` (its browser "loginBrowser", its button "loginDoneButton"),
+// modeless and with no owner, on "http://" + backendHost + "/"; when it is already open, brings it to
+// the front. Call it on the UI thread.
+void openLoginWindow(const platform::WindowLayout& layout);
 
 // The cookies that the browser holds for "http://" + host, HttpOnly ones included: the two reads of
 // the store, without and with HttpOnly cookies, merged.

@@ -8,6 +8,7 @@
 #include <QDirIterator>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "app/main_window.h"
 #include "platform/dialogs.h"
@@ -17,6 +18,7 @@
 #include "research/login_window.h"
 #include "research/shared_state.h"
 #include "sim/accounts.h"
+#include "tests/support/find_widget.h"
 #include "tests/support/sim_process.h"
 #include "tests/support/test_hosts.h"
 #include "tests/support/wait.h"
@@ -25,12 +27,9 @@ namespace {
 
 using platform::gbk;
 
-QWidget* loginWindow() {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == QLatin1String("loginWindow") && widget->isVisible()) return widget;
-    }
-    return nullptr;
-}
+using testing_support::findWidget;
+
+QWidget* loginWindow() { return findWidget("loginWindow"); }
 
 QStringList filesUnder(const QString& folder) {
     QStringList files;
@@ -45,12 +44,11 @@ protected:
     void SetUp() override {
         platform::clearShownMessages();
         window_ = std::make_unique<app::MainWindow>();
-        window_->show();
+        window_->window().show();
     }
     void TearDown() override {
         if (QWidget* open = loginWindow()) open->close();
         testing_support::waitFor([] { return loginWindow() == nullptr; });
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     void pointAt(const testing_support::SimProcess& sim) {
@@ -59,7 +57,7 @@ protected:
     }
 
     platform::EmbeddedBrowser* openBrowser() {
-        QTest::mouseClick(window_->findChild<QPushButton*>("loginButton"), Qt::LeftButton);
+        QTest::mouseClick(findWidget<QPushButton>("loginButton"), Qt::LeftButton);
         QWidget* window = loginWindow();
         if (window == nullptr) return nullptr;
         auto* browser = window->findChild<platform::EmbeddedBrowser*>("loginBrowser");
@@ -87,7 +85,7 @@ protected:
     }
 
     std::string loginCaption() const {
-        return platform::controlText(window_->findChild<QPushButton*>("loginButton"));
+        return platform::controlText(findWidget<QPushButton>("loginButton"));
     }
 
     std::unique_ptr<app::MainWindow> window_;
@@ -110,7 +108,7 @@ TEST_F(LoginTest, SellerLogsInInTheBrowserAndTheProgramTakesOverTheSession) {
     EXPECT_EQ(browser->currentAddress(), "http://" + sim.host() + "/");
 
     // A second click brings the open window to the front instead of opening another.
-    QTest::mouseClick(window_->findChild<QPushButton*>("loginButton"), Qt::LeftButton);
+    QTest::mouseClick(findWidget<QPushButton>("loginButton"), Qt::LeftButton);
     EXPECT_EQ(loginWindow(), window);
 
     // Before the seller has logged in in the page.
@@ -154,6 +152,33 @@ TEST_F(LoginTest, SellerLogsInInTheBrowserAndTheProgramTakesOverTheSession) {
     EXPECT_EQ(filesUnder(home), homeBefore);
 }
 
+// The confirmation lets window events run while it asks for the token: the seller may close the
+// login window and click the login button meanwhile. The window of the running confirmation opens
+// again, is not ended under its own click, and the success closes it.
+TEST_F(LoginTest, ReopenedWhileTheLoginIsConfirmed) {
+    testing_support::SimProcess sim;
+    pointAt(sim);
+    platform::EmbeddedBrowser* browser = openBrowser();
+    ASSERT_NE(browser, nullptr);
+    ASSERT_TRUE(logInInPage(browser));
+    QWidget* window = loginWindow();
+    bool reopened = false;
+    // The first events that run after the click are those of the confirmation's request.
+    QTimer::singleShot(0, [&] {
+        loginWindow()->close();
+        QTest::mouseClick(findWidget<QPushButton>("loginButton"), Qt::LeftButton);
+        reopened = loginWindow() == window;
+    });
+    clickDone();
+    EXPECT_TRUE(reopened);
+    EXPECT_EQ(platform::shownMessages().back(), gbk("登录成功 "));
+    EXPECT_EQ(loginWindow(), nullptr);
+    EXPECT_EQ(loginCaption(), gbk("登录成功"));
+    // The next click opens a new window on the home page.
+    ASSERT_NE(openBrowser(), nullptr);
+    EXPECT_NE(loginWindow(), nullptr);
+}
+
 TEST_F(LoginTest, ALongCookieTextStillLogsIn) {
     testing_support::SimProcess sim({"--long-cookies"});
     pointAt(sim);
@@ -187,7 +212,6 @@ TEST_F(LoginTest, AnAnswerWithoutAFollowedTokenFails) {
         EXPECT_EQ(research::sessionToken().get(), "");
         loginWindow()->close();
         testing_support::waitFor([] { return loginWindow() == nullptr; });
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 

@@ -20,12 +20,16 @@
 #include <thread>
 
 #include "app/program.h"
+#include "app/window_layout.h"
 #include "platform/dialogs.h"
 #include "platform/gbk_literal.h"
 #include "platform/list_control.h"
+#include "platform/list_model.h"
+#include "platform/program_icon.h"
 #include "platform/ui_bridge.h"
 #include "platform/widgets.h"
 #include "research/shared_state.h"
+#include "tests/support/find_widget.h"
 #include "tests/support/wait.h"
 
 namespace {
@@ -39,12 +43,12 @@ protected:
     void SetUp() override {
         platform::clearShownMessages();
         window_ = std::make_unique<app::MainWindow>();
-        window_->show();
+        window_->window().show();
     }
 
     template <class Widget>
     Widget* find(const char* name) {
-        auto* widget = window_->findChild<Widget*>(QLatin1String(name));
+        auto* widget = testing_support::findWidget<Widget>(name);
         EXPECT_NE(widget, nullptr) << name;
         return widget;
     }
@@ -53,13 +57,16 @@ protected:
 };
 
 TEST_F(MainWindowTest, OpensWithEveryControlInPlace) {
-    EXPECT_EQ(window_->size(), QSize(1019, 655));
-    EXPECT_EQ(window_->minimumSize(), window_->maximumSize());
-    EXPECT_TRUE(window_->windowTitle().isEmpty());
-    EXPECT_FALSE(window_->windowFlags() & Qt::WindowMaximizeButtonHint);
-    EXPECT_TRUE(window_->windowFlags() & Qt::WindowMinimizeButtonHint);
-    EXPECT_FALSE(window_->windowIcon().isNull());
-    EXPECT_EQ(app::appIcon().availableSizes().value(0), QSize(72, 72));
+    QWidget* window = find<QWidget>("mainWindow");
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isWindow());
+    EXPECT_EQ(window->size(), QSize(1019, 655));
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+    EXPECT_TRUE(window->windowTitle().isEmpty());
+    EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(window->windowIcon().isNull());
+    EXPECT_EQ(platform::programIcon().availableSizes().value(0), QSize(72, 72));
 
     struct Expected {
         const char* name;
@@ -106,6 +113,88 @@ TEST_F(MainWindowTest, OpensWithEveryControlInPlace) {
     EXPECT_EQ(delay->itemText(2), text("延时5秒"));
     EXPECT_EQ(delay->currentIndex(), 1);
     EXPECT_EQ(find<QProgressBar>("progressBar")->value(), 0);
+}
+
+// The realised window is its description, control by control: the one layout both platforms build.
+TEST_F(MainWindowTest, RealisesEveryControlOfItsLayout) {
+    const platform::WindowLayout& layout = app::mainWindowLayout();
+    QWidget* window = find<QWidget>(layout.name.c_str());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->size(), QSize(layout.width, layout.height));
+    EXPECT_EQ(platform::controlText(window), layout.caption);
+
+    for (const platform::ControlLayout& c : layout.controls) {
+        SCOPED_TRACE(c.name);
+        QWidget* widget = window->findChild<QWidget*>(QString::fromStdString(c.name));
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->geometry(), QRect(c.x, c.y, c.width, c.height));
+        const QString parent = QString::fromStdString(c.parent.empty() ? layout.name : c.parent);
+        EXPECT_EQ(widget->parentWidget()->objectName(), parent);
+        switch (c.kind) {
+            case platform::ControlKind::EditBox: {
+                auto* box = qobject_cast<QPlainTextEdit*>(widget);
+                ASSERT_NE(box, nullptr);
+                EXPECT_EQ(platform::controlText(box), c.caption);
+                EXPECT_EQ(box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+                EXPECT_TRUE(box->tabChangesFocus());
+                break;
+            }
+            case platform::ControlKind::Button:
+                ASSERT_NE(qobject_cast<QPushButton*>(widget), nullptr);
+                EXPECT_EQ(platform::controlText(widget), c.caption);
+                break;
+            case platform::ControlKind::Label: {
+                auto* label = qobject_cast<QLabel*>(widget);
+                ASSERT_NE(label, nullptr);
+                EXPECT_EQ(platform::controlText(label), c.caption);
+                EXPECT_TRUE(label->testAttribute(Qt::WA_TranslucentBackground));
+                break;
+            }
+            case platform::ControlKind::DropDown: {
+                auto* combo = qobject_cast<QComboBox*>(widget);
+                ASSERT_NE(combo, nullptr);
+                EXPECT_FALSE(combo->isEditable());
+                ASSERT_EQ(combo->count(), static_cast<int>(c.items.size()));
+                for (int i = 0; i < combo->count(); ++i) {
+                    EXPECT_EQ(platform::fromQString(combo->itemText(i)), c.items[i]) << i;
+                }
+                EXPECT_EQ(platform::comboIndex(combo), c.selected);
+                break;
+            }
+            case platform::ControlKind::ProgressBar: {
+                auto* bar = qobject_cast<QProgressBar*>(widget);
+                ASSERT_NE(bar, nullptr);
+                EXPECT_EQ(bar->minimum(), 0);
+                EXPECT_EQ(bar->maximum(), 100);
+                EXPECT_EQ(bar->value(), 0);
+                EXPECT_FALSE(bar->isTextVisible());
+                break;
+            }
+            case platform::ControlKind::List: {
+                auto* view = qobject_cast<QTableView*>(widget);
+                ASSERT_NE(view, nullptr);
+                platform::ListControl* list = window_->window().list(c.name);
+                ASSERT_NE(list, nullptr);
+                EXPECT_EQ(view->model(), &list->model());
+                ASSERT_EQ(list->columnCount(), static_cast<int>(c.columns.size()));
+                for (int i = 0; i < list->columnCount(); ++i) {
+                    EXPECT_EQ(list->columnTitle(i), c.columns[i].title) << i;
+                    EXPECT_EQ(view->columnWidth(i), c.columns[i].width) << i;
+                }
+                break;
+            }
+            case platform::ControlKind::GroupBox:
+                ASSERT_NE(qobject_cast<QGroupBox*>(widget), nullptr);
+                EXPECT_EQ(platform::controlText(widget), c.caption);
+                break;
+            case platform::ControlKind::Browser:
+                ADD_FAILURE() << "the main window has no browser";
+                break;
+        }
+        EXPECT_EQ(window_->window().control(c.name), platform::control(widget));
+    }
+    EXPECT_EQ(window_->window().control("noSuchControl"), nullptr);
+    EXPECT_EQ(window_->window().list("keywordBox"), nullptr);
 }
 
 TEST_F(MainWindowTest, ResultListHasTheEightColumnsAndNoRows) {
@@ -182,7 +271,7 @@ TEST_F(MainWindowTest, EditBoxesHandOutLinesEndedByCrLf) {
 TEST(ProgramExit, EndsWithCodeZeroWhileWorkersAreBlockedInUiCalls) {
     if (qEnvironmentVariableIsSet("QUORVIK_EXIT_CHILD")) {
         auto* window = new app::MainWindow;
-        window->show();
+        window->window().show();
         window->windowCreated();
         for (int i = 0; i < 4; ++i) {
             std::thread([] {
@@ -190,7 +279,7 @@ TEST(ProgramExit, EndsWithCodeZeroWhileWorkersAreBlockedInUiCalls) {
             }).detach();
         }
         std::thread([window] {
-            platform::onUiThread([window] { window->close(); });
+            platform::onUiThread([window] { window->window().close(); });
         }).detach();
         QApplication::exec();
         app::endProgram();

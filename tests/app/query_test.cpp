@@ -45,7 +45,7 @@ protected:
     void SetUp() override {
         platform::clearShownMessages();
         window_ = std::make_unique<app::MainWindow>();
-        window_->show();
+        window_->window().show();
         controls_ = &research::mainControls();
         research::createLocks();
         platform::setComboIndex(controls_->delayCombo, 0);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
+#include <QWidget>
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -11,6 +13,7 @@
 #include "app/main_window.h"
 #include "platform/gbk_literal.h"
 #include "platform/shell_open.h"
+#include "platform/widgets.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/test_hosts.h"
 #include "tests/support/wait.h"
@@ -41,7 +44,7 @@ protected:
             opened_.push_back(target);
         });
         window_ = std::make_unique<app::MainWindow>();
-        window_->show();
+        window_->window().show();
     }
     void TearDown() override { platform::setShellOpenObserver({}); }
 
@@ -69,6 +72,9 @@ protected:
     std::string counterQuery_;
     std::vector<std::string> opened_;
     testing_support::HttpTestServer server_;
+    // The main window as Qt shows it.
+    QWidget* shown() const { return platform::widget(window_->window().handle()); }
+
     std::unique_ptr<app::MainWindow> window_;
 };
 
@@ -92,7 +98,7 @@ TEST_F(StartupTasksTest, CaptionShowsTheCountsAsCutOut) {
     for (const Case& c : cases) {
         servePage(gbk(c.page));
         runOnWorker(&app::showUseCounts);
-        EXPECT_EQ(window_->windowTitle(), caption(c.today, c.total)) << c.page;
+        EXPECT_EQ(shown()->windowTitle(), caption(c.today, c.total)) << c.page;
     }
     EXPECT_EQ(counterQuery_, "4711|1|43");
 }
@@ -100,7 +106,7 @@ TEST_F(StartupTasksTest, CaptionShowsTheCountsAsCutOut) {
 TEST_F(StartupTasksTest, UnreachableCounterLeavesEmptyNumbers) {
     testing_support::testHosts().counterHost = "127.0.0.1:1";
     runOnWorker(&app::showUseCounts);
-    EXPECT_EQ(window_->windowTitle(), caption("", ""));
+    EXPECT_EQ(shown()->windowTitle(), caption("", ""));
 }
 
 TEST_F(StartupTasksTest, NoticeAsksForAnUpdate) {
@@ -126,12 +132,13 @@ TEST_F(StartupTasksTest, NoticeAsksForAnUpdate) {
         {"", {}, false},
     };
     for (const Case& c : cases) {
-        window_->show();
+        window_->window().show();
         opened_.clear();
         servePage(c.page);
         runOnWorker(&app::checkUpdateNotice);
         EXPECT_EQ(opened(), c.opened) << c.page;
-        EXPECT_EQ(window_->isVisible(), !c.closes) << c.page;
+        EXPECT_EQ(shown()->isVisible(), !c.closes) << c.page;
+        EXPECT_EQ(window_->window().isOpen(), !c.closes) << c.page;
     }
 }
 
@@ -139,7 +146,7 @@ TEST_F(StartupTasksTest, UnreachableNoticeChangesNothing) {
     testing_support::testHosts().noticeHost = "127.0.0.1:1";
     runOnWorker(&app::checkUpdateNotice);
     EXPECT_TRUE(opened().empty());
-    EXPECT_TRUE(window_->isVisible());
+    EXPECT_TRUE(shown()->isVisible());
 }
 
 }  // namespace

@@ -261,7 +261,7 @@ TEST(Stress, PassesAndExportsDuringTheQueryEndInTheOneDeterminedList) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     auto window = std::make_unique<app::MainWindow>();
-    window->show();
+    window->window().show();
     research::createLocks();
     platform::ListControl* list = research::mainControls().resultList;
 
@@ -311,12 +311,12 @@ TEST(Stress, ClosingInTheMiddleEndsWithCodeZero) {
         ASSERT_TRUE(testing_support::logInOverHttp(sim));
         platform::setShellOpenObserver([](const std::string&) {});
         auto* window = new app::MainWindow;
-        window->show();
+        window->window().show();
         window->windowCreated();
         Storm storm(qEnvironmentVariable("QUORVIK_STORM_FOLDER"));
         startTheQuery();
         storm.start();
-        QTimer::singleShot(400, window, [window] { window->close(); });
+        QTimer::singleShot(400, [window] { window->window().close(); });
         QApplication::exec();
         app::endProgram();
     }

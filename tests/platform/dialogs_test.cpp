@@ -19,7 +19,7 @@
 #include <deque>
 #include <functional>
 
-#include "platform/application.h"
+#include "platform/qt_application.h"
 #include "platform/gbk_literal.h"
 #include "platform/widgets.h"
 

@@ -1,11 +1,11 @@
-#include "app/app_icon.h"
+#include "platform/program_icon.h"
 
 #include <QPainter>
 #include <QPixmap>
 
-namespace app {
+namespace platform {
 
-QImage appIconImage(int size) {
+QImage programIconImage(int size) {
     QImage picture(size, size, QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
@@ -30,6 +30,6 @@ QImage appIconImage(int size) {
     return picture;
 }
 
-QIcon appIcon() { return QIcon(QPixmap::fromImage(appIconImage(72))); }
+QIcon programIcon() { return QIcon(QPixmap::fromImage(programIconImage(72))); }
 
-}  // namespace app
+}  // namespace platform
