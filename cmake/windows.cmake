@@ -51,3 +51,7 @@ if(QUORVIK_BENCH)
   target_sources(report_bench PRIVATE ${PROJECT_SOURCE_DIR}/sim/report.cpp ${PROJECT_SOURCE_DIR}/sim/hash.cpp)
   target_link_libraries(report_bench PRIVATE research)
 endif()
+
+# The setup program and the portable zip of quorvik.exe (packaging/windows); after the program's own
+# folder, whose target they package.
+add_subdirectory(packaging/windows)
