@@ -83,14 +83,15 @@ grep -q '^port' "$out/sim.out" || fail "the simulator did not start"
 
 run_demo() { wine_run "$demo" >>"$out/quorvik.log" 2>&1 & }
 
-# Until the counter answers, the title bar shows nothing. The counter request goes out as the window
+# Until the counter answers, the title bar shows nothing (wine names the X window's class after the
+# executable, so the window is found without a caption). The counter request goes out as the window
 # opens; the simulator never answers it (nor logs it).
 run_demo
 first=$!
 pids+=("$first")
 blank=""
 for _ in $(seq 1 300); do
-  blank=$(xdotool search --onlyvisible --pid "$first" 2>/dev/null | head -1) || true
+  blank=$(xdotool search --onlyvisible --classname "^$(basename "$demo")\$" 2>/dev/null | head -1) || true
   [ -n "$blank" ] && break
   sleep 0.1
 done
