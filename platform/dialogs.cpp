@@ -6,39 +6,14 @@
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <deque>
-#include <mutex>
 
+#include "platform/dialog_seams.h"
 #include "platform/gbk_literal.h"
 #include "platform/ui_bridge.h"
 #include "platform/widgets.h"
 
 namespace platform {
 namespace {
-
-struct Seams {
-    std::mutex mutex;
-    std::deque<Answer> answers;
-    std::deque<std::optional<std::string>> fileNames;
-    std::vector<std::string> shown;
-    SaveDialogSetup lastSetup;
-};
-
-Seams& seams() {
-    static Seams instance;
-    return instance;
-}
-
-// The queued answer for the next box, recording its text either way.
-std::optional<Answer> takeAnswer(std::string_view text) {
-    Seams& s = seams();
-    std::lock_guard lock(s.mutex);
-    s.shown.emplace_back(text);
-    if (s.answers.empty()) return std::nullopt;
-    Answer answer = s.answers.front();
-    s.answers.pop_front();
-    return answer;
-}
 
 // Wide enough that a window manager's title bar, with its buttons, still shows the whole title.
 constexpr int kMessageBoxMinimumWidth = 280;
@@ -61,12 +36,12 @@ QMessageBox::StandardButton runBox(std::string_view text, QMessageBox::StandardB
 }  // namespace
 
 void showMessage(std::string_view text) {
-    if (takeAnswer(text)) return;
+    if (takeMessageAnswer(text)) return;
     runBox(text, QMessageBox::Ok);
 }
 
 bool askYesNo(std::string_view text) {
-    if (auto answer = takeAnswer(text)) return *answer == Answer::Yes;
+    if (auto answer = takeMessageAnswer(text)) return *answer == Answer::Yes;
     return runBox(text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
@@ -100,16 +75,7 @@ public:
 };
 
 std::optional<std::string> askSaveFileName(const SaveDialogSetup& setup) {
-    {
-        Seams& s = seams();
-        std::lock_guard lock(s.mutex);
-        s.lastSetup = setup;
-        if (!s.fileNames.empty()) {
-            std::optional<std::string> name = std::move(s.fileNames.front());
-            s.fileNames.pop_front();
-            return name;
-        }
-    }
+    if (auto queued = takeSaveFileName(setup)) return std::move(*queued);
     return onUiThread([&]() -> std::optional<std::string> {
         SaveDialog dialog;
         dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -137,31 +103,6 @@ bool FileDialog::show() {
     if (!name) return false;
     fileName_ = std::move(*name);
     return true;
-}
-
-void queueMessageAnswer(Answer answer) {
-    std::lock_guard lock(seams().mutex);
-    seams().answers.push_back(answer);
-}
-
-void queueSaveFileName(std::optional<std::string> name) {
-    std::lock_guard lock(seams().mutex);
-    seams().fileNames.push_back(std::move(name));
-}
-
-std::vector<std::string> shownMessages() {
-    std::lock_guard lock(seams().mutex);
-    return seams().shown;
-}
-
-void clearShownMessages() {
-    std::lock_guard lock(seams().mutex);
-    seams().shown.clear();
-}
-
-SaveDialogSetup lastSaveDialogSetup() {
-    std::lock_guard lock(seams().mutex);
-    return seams().lastSetup;
 }
 
 }  // namespace platform

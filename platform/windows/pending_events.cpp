@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "platform/windows/native_controls.h"
+
 namespace platform {
 namespace {
 
@@ -20,8 +22,7 @@ void letPendingEventsRun() {
             PostQuitMessage(static_cast<int>(message.wParam));  // for the message loop that owns it
             return;
         }
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
+        dispatchWindowMessage(message);
     }
 }
 

@@ -1,0 +1,84 @@
+#include "platform/dialogs.h"
+
+#include <windows.h>
+// windows.h first: the other system headers build on its types.
+#include <commdlg.h>
+
+#include "platform/dialog_seams.h"
+#include "platform/gbk_literal.h"
+#include "platform/ui_bridge.h"
+#include "platform/windows/native_controls.h"
+
+namespace platform {
+namespace {
+
+// Task-modal and without an owner: every window of the UI thread waits for the box, so it is shown
+// there whichever thread asks.
+int runBox(std::string_view text, UINT buttons) {
+    const std::wstring shown = toWide(text);
+    const std::wstring title = toWide(gbk("信息："));
+    return onUiThread([&] { return MessageBoxW(nullptr, shown.c_str(), title.c_str(), buttons | MB_TASKMODAL); });
+}
+
+bool isPattern(std::wstring_view name) { return name.find_first_of(L"*?") != std::wstring_view::npos; }
+
+// "label|pattern|label|pattern" as the dialog takes it: each part ended by NUL, the list by another.
+std::wstring dialogFilter(std::string_view filter) {
+    std::wstring parts = toWide(filter);
+    for (wchar_t& c : parts) {
+        if (c == L'|') c = L'\0';
+    }
+    parts += L'\0';
+    parts += L'\0';
+    return parts;
+}
+
+std::optional<std::string> askSaveFileName(const SaveDialogSetup& setup) {
+    if (auto queued = takeSaveFileName(setup)) return std::move(*queued);
+    return onUiThread([&]() -> std::optional<std::string> {
+        const std::wstring filter = dialogFilter(setup.filter);
+        std::wstring shownName = toWide(setup.initialName);
+        for (;;) {
+            std::wstring name(32768, L'\0');
+            shownName.copy(name.data(), std::min(shownName.size(), name.size() - 1));
+            OPENFILENAMEW dialog{};
+            dialog.lStructSize = sizeof dialog;
+            dialog.hwndOwner = GetActiveWindow();
+            dialog.lpstrFilter = filter.c_str();
+            dialog.nFilterIndex = 1;
+            dialog.lpstrFile = name.data();
+            dialog.nMaxFile = static_cast<DWORD>(name.size());
+            // The folder must exist; the program's own working folder stays where it was.
+            dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR |
+                           (setup.confirmOverwrite ? OFN_OVERWRITEPROMPT : 0);
+            if (!GetSaveFileNameW(&dialog)) return std::nullopt;
+            name.resize(name.find(L'\0'));
+            // The dialog itself reads a pattern as a filter and stays; should one come back all the
+            // same, it is no file name, and the dialog is shown again with it.
+            const size_t file = name.find_last_of(L"\\/");
+            if (!isPattern(file == std::wstring::npos ? name : name.substr(file + 1))) return fromWide(name);
+            shownName = name;
+        }
+    });
+}
+
+}  // namespace
+
+void showMessage(std::string_view text) {
+    if (takeMessageAnswer(text)) return;
+    runBox(text, MB_OK);
+}
+
+bool askYesNo(std::string_view text) {
+    if (auto answer = takeMessageAnswer(text)) return *answer == Answer::Yes;
+    return runBox(text, MB_YESNO) == IDYES;
+}
+
+bool FileDialog::show() {
+    std::optional<std::string> name = askSaveFileName(setup_);
+    if (!name) return false;
+    fileName_ = std::move(*name);
+    return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,339 @@
+#include "platform/window.h"
+
+#include <windows.h>
+// windows.h first: the other system headers build on its types.
+#include <commctrl.h>
+
+#include <map>
+
+#include "platform/pending_events.h"
+#include "platform/windows/list_model.h"
+#include "platform/windows/native_controls.h"
+
+namespace platform {
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"QuorvikWindow";
+constexpr wchar_t kBrowserClass[] = L"AtlAxWin";
+constexpr wchar_t kGroupProcProperty[] = L"QuorvikGroupProc";
+// Below these the dialog keys' own command numbers (IDOK, IDCANCEL, ...) lie.
+constexpr int kFirstControlId = 100;
+// How far a drop-down list opens below its field.
+constexpr int kDropHeight = 160;
+// A host window asks its control to handle a key (the ATL convention); TRUE when the control took it.
+constexpr UINT kForwardMessage = 0x037F;
+
+LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The font of every control: the system's font for dialogs, which shows Chinese under a Chinese
+// system locale.
+HFONT guiFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
+
+// A group box passes its contents' notifications (clicks, edits, colours) to its window, which
+// handles those of every control alike.
+LRESULT CALLBACK groupProc(HWND group, UINT message, WPARAM wParam, LPARAM lParam) {
+    const auto original = reinterpret_cast<WNDPROC>(GetPropW(group, kGroupProcProperty));
+    switch (message) {
+    case WM_COMMAND:
+    case WM_NOTIFY:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORBTN:
+        return SendMessageW(GetAncestor(group, GA_ROOT), message, wParam, lParam);
+    case WM_NCDESTROY:
+        SetWindowLongPtrW(group, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+        RemovePropW(group, kGroupProcProperty);
+        break;
+    default:
+        break;
+    }
+    return CallWindowProcW(original, group, message, wParam, lParam);
+}
+
+HWND makeChild(DWORD exStyle, const wchar_t* className, const std::wstring& text, DWORD style, const ControlLayout& c,
+               HWND parent, int id, int height) {
+    return CreateWindowExW(exStyle, className, text.c_str(), WS_CHILD | WS_VISIBLE | style, c.x, c.y, c.width, height,
+                           parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
+                           nullptr);
+}
+
+// The host window of an embedded browser that `window` lies in, below `root`; nullptr when none.
+HWND browserHostOf(HWND window, HWND root) {
+    for (HWND w = window; w != nullptr && w != root; w = GetParent(w)) {
+        if (isClass(w, kBrowserClass)) return w;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+struct Window::Native {
+    HWND window = nullptr;
+    bool closingEndsProgram = false;
+    bool open = true;
+    std::vector<std::pair<std::string, HWND>> controls;
+    std::vector<std::pair<std::string, std::unique_ptr<ListControl>>> lists;
+    std::map<HWND, std::function<void()>> clicks;
+
+    HWND find(std::string_view name) const {
+        for (const auto& [controlName, handle] : controls) {
+            if (controlName == name) return handle;
+        }
+        return nullptr;
+    }
+
+    ListModel* modelOf(HWND view) const {
+        for (const auto& [listName, list] : lists) {
+            if (find(listName) == view) return &list->model();
+        }
+        return nullptr;
+    }
+
+    void close() {
+        if (!open) return;
+        open = false;
+        ShowWindow(window, SW_HIDE);
+        if (closingEndsProgram) PostQuitMessage(0);
+    }
+
+    HWND make(const ControlLayout& c, HWND parent, int id);
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+};
+
+HWND Window::Native::make(const ControlLayout& c, HWND parent, int id) {
+    const std::wstring caption = toWide(c.caption);
+    switch (c.kind) {
+    case ControlKind::EditBox: {
+        const HWND box = makeChild(WS_EX_CLIENTEDGE, WC_EDITW, L"",
+                                   WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | ES_LEFT,
+                                   c, parent, id, c.height);
+        // As much text as the user pastes, not the 32,767 characters of the default.
+        SendMessageW(box, EM_SETLIMITTEXT, 0, 0);
+        return box;
+    }
+    case ControlKind::Button:
+        return makeChild(0, WC_BUTTONW, caption, WS_TABSTOP | BS_PUSHBUTTON, c, parent, id, c.height);
+    case ControlKind::Label:
+        return makeChild(0, WC_STATICW, caption, SS_LEFT | SS_NOPREFIX, c, parent, id, c.height);
+    case ControlKind::DropDown: {
+        // The height given to a drop-down list is that of its field and its open list together.
+        const HWND combo = makeChild(0, WC_COMBOBOXW, L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, c, parent, id,
+                                     c.height + kDropHeight);
+        for (const std::string& item : c.items) {
+            SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(toWide(item).c_str()));
+        }
+        SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(c.selected), 0);
+        return combo;
+    }
+    case ControlKind::ProgressBar: {
+        const HWND bar = makeChild(0, PROGRESS_CLASSW, L"", 0, c, parent, id, c.height);
+        SendMessageW(bar, PBM_SETRANGE32, 0, 100);
+        SendMessageW(bar, PBM_SETPOS, 0, 0);
+        return bar;
+    }
+    case ControlKind::List: {
+        const HWND view = makeChild(0, WC_LISTVIEWW, L"",
+                                    WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL |
+                                        LVS_SHOWSELALWAYS,
+                                    c, parent, id, c.height);
+        ListView_SetExtendedListViewStyle(view, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
+        for (size_t i = 0; i < c.columns.size(); ++i) {
+            std::wstring title = toWide(c.columns[i].title);
+            LVCOLUMNW column{};
+            column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
+            column.fmt = LVCFMT_LEFT;
+            column.cx = c.columns[i].width;
+            column.pszText = title.data();
+            column.iSubItem = static_cast<int>(i);
+            ListView_InsertColumn(view, static_cast<int>(i), &column);
+        }
+        auto list = std::make_unique<ListControl>(c.columns);
+        list->model().attach(view);
+        lists.emplace_back(c.name, std::move(list));
+        return view;
+    }
+    case ControlKind::GroupBox: {
+        const HWND group = makeChild(WS_EX_CONTROLPARENT, WC_BUTTONW, caption, BS_GROUPBOX, c, parent, id, c.height);
+        SetPropW(group, kGroupProcProperty, reinterpret_cast<HANDLE>(GetWindowLongPtrW(group, GWLP_WNDPROC)));
+        SetWindowLongPtrW(group, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(groupProc));
+        return group;
+    }
+    case ControlKind::Browser:
+        // The host makes the control named by its text, the web browser, with nothing open in it.
+        if (prepareBrowserHost()) {
+            if (HWND host = makeChild(0, kBrowserClass, L"Shell.Explorer.2", WS_TABSTOP, c, parent, id, c.height)) {
+                return host;
+            }
+        }
+        // Without the system's browser the window still opens, with an empty place where it would be.
+        return makeChild(0, WC_STATICW, L"", 0, c, parent, id, c.height);
+    }
+    return nullptr;
+}
+
+LRESULT Window::Native::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_COMMAND: {
+        const auto from = reinterpret_cast<HWND>(lParam);
+        if (from == nullptr) break;
+        if (HIWORD(wParam) == BN_CLICKED) {
+            auto it = clicks.find(from);
+            if (it == clicks.end()) break;
+            // The handler may end this window; it runs on a copy.
+            const std::function<void()> handler = it->second;
+            handler();
+            return 0;
+        }
+        if (HIWORD(wParam) == EN_CHANGE) countEdit(from);
+        return 0;
+    }
+    case WM_NOTIFY: {
+        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+        if (header->code == LVN_GETDISPINFOW) {
+            if (const ListModel* model = modelOf(header->hwndFrom)) {
+                model->fillCell(*reinterpret_cast<NMLVDISPINFOW*>(lParam));
+            }
+            return 0;
+        }
+        break;
+    }
+    case WM_CTLCOLORSTATIC: {
+        // Labels and group box captions show the window's background through them.
+        const auto from = reinterpret_cast<HWND>(lParam);
+        if (!isClass(from, WC_STATICW) && !isClass(from, WC_BUTTONW)) break;
+        SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
+        return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
+    }
+    case WM_CLOSE:
+        close();
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+namespace {
+
+LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* native = static_cast<Window::Native*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        native->window = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(native));
+    }
+    if (auto* native = reinterpret_cast<Window::Native*>(GetWindowLongPtrW(window, GWLP_USERDATA))) {
+        return native->handle(message, wParam, lParam);
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+void prepareWindowing() {
+    static bool prepared = false;  // the UI thread's alone
+    if (prepared || !isUiThread()) return;
+    prepared = true;
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS};
+    InitCommonControlsEx(&controls);
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = windowProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = kWindowClass;
+    RegisterClassExW(&windowClass);
+    prepareUiBridge();
+}
+
+void dispatchWindowMessage(MSG& message) {
+    if (message.hwnd != nullptr && message.message >= WM_KEYFIRST && message.message <= WM_KEYLAST) {
+        const HWND root = GetAncestor(message.hwnd, GA_ROOT);
+        if (root != nullptr && isClass(root, kWindowClass)) {
+            // Keys in a web page go to the page (Tab moves between its fields), the others move
+            // between the window's controls as in a dialog.
+            if (HWND host = browserHostOf(message.hwnd, root)) {
+                if (SendMessageW(host, kForwardMessage, 0, reinterpret_cast<LPARAM>(&message)) != 0) return;
+            } else if (IsDialogMessageW(root, &message)) {
+                return;
+            }
+        }
+    }
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+}
+
+Window::Window(const WindowLayout& layout) : native_(std::make_unique<Native>()) {
+    prepareWindowing();
+    Native& n = *native_;
+    n.closingEndsProgram = layout.closingEndsProgram;
+    const DWORD style =
+        layout.fixedSize ? WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX : WS_OVERLAPPEDWINDOW;
+    RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const int x = work.left + (work.right - work.left - layout.width) / 2;
+    const int y = work.top + (work.bottom - work.top - layout.height) / 2;
+    CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass, toWide(layout.caption).c_str(), style, x, y, layout.width,
+                    layout.height, nullptr, nullptr, GetModuleHandleW(nullptr), &n);
+    if (n.window == nullptr) return;
+    if (layout.programIcon) {
+        // The program's icon is resource 1 of the executable; shared icons are the system's to free.
+        const HINSTANCE program = GetModuleHandleW(nullptr);
+        for (auto [which, size] : {std::pair{ICON_BIG, SM_CXICON}, std::pair{ICON_SMALL, SM_CXSMICON}}) {
+            const int side = GetSystemMetrics(size);
+            if (HANDLE icon = LoadImageW(program, MAKEINTRESOURCEW(1), IMAGE_ICON, side, side, LR_SHARED)) {
+                SendMessageW(n.window, WM_SETICON, which, reinterpret_cast<LPARAM>(icon));
+            }
+        }
+    }
+    int id = kFirstControlId;
+    for (const ControlLayout& c : layout.controls) {
+        HWND parent = c.parent.empty() ? n.window : n.find(c.parent);
+        if (parent == nullptr) parent = n.window;
+        const HWND made = n.make(c, parent, id++);
+        if (made == nullptr) continue;
+        SendMessageW(made, WM_SETFONT, reinterpret_cast<WPARAM>(guiFont()), FALSE);
+        n.controls.emplace_back(c.name, made);
+    }
+}
+
+Window::~Window() {
+    Native& n = *native_;
+    if (n.window == nullptr) return;
+    for (auto& [name, list] : n.lists) list->model().attach(nullptr);
+    // Ending the object is no close: the window's procedure hears nothing more from it.
+    SetWindowLongPtrW(n.window, GWLP_USERDATA, 0);
+    DestroyWindow(n.window);
+}
+
+void Window::show() {
+    native_->open = true;
+    ShowWindow(native_->window, SW_SHOW);
+    UpdateWindow(native_->window);
+}
+
+void Window::raise() {
+    BringWindowToTop(native_->window);
+    SetForegroundWindow(native_->window);
+}
+
+void Window::close() { native_->close(); }
+
+bool Window::isOpen() const { return native_->open; }
+
+Control* Window::handle() const { return platform::control(native_->window); }
+
+Control* Window::control(std::string_view name) const { return platform::control(native_->find(name)); }
+
+ListControl* Window::list(std::string_view name) const {
+    for (const auto& [listName, list] : native_->lists) {
+        if (listName == name) return list.get();
+    }
+    return nullptr;
+}
+
+void Window::onClick(std::string_view name, std::function<void()> handler) {
+    if (HWND button = native_->find(name)) native_->clicks[button] = std::move(handler);
+}
+
+}  // namespace platform
