@@ -1,7 +1,7 @@
 # The Windows tests, run under wine: every test of the services below the window, of the web engine
 # and of the research logic, with the same expectations as on Linux, on loopback servers of their own.
 add_library(test_support STATIC
-  support/http_test_server.cpp support/loopback_server.cpp support/windows/ui_timer.cpp)
+  support/http_test_server.cpp support/loopback_server.cpp support/windows/ui_timer.cpp support/windows/wait.cpp)
 target_include_directories(test_support PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(test_support PUBLIC web PkgConfig::HTTPLIB GTest::gtest Threads::Threads ws2_32 user32)
 
@@ -47,5 +47,21 @@ foreach(source ${windows_tests})
   add_executable(${target} ${source})
   target_link_libraries(${target} PRIVATE ${folder} test_support GTest::gtest_main GTest::gmock)
   add_test(NAME ${target} COMMAND ${target} ${${target}_filter})
+  set_tests_properties(${target} PROPERTIES TIMEOUT 600)
+endforeach()
+
+# The window tests: real Win32 windows made from the program's own window descriptions, with the
+# process's Application made before the first test. wine makes windows only on an X display: each
+# test gets an Xvfb of its own unless the run has a display.
+add_library(test_windows_main STATIC main/windows_test_main.cpp)
+target_include_directories(test_windows_main PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(test_windows_main PUBLIC platform GTest::gtest)
+foreach(stem window_test)
+  set(target platform_windows_${stem})
+  add_executable(${target} platform/windows/${stem}.cpp ${PROJECT_SOURCE_DIR}/app/window_layout.cpp)
+  target_link_libraries(${target} PRIVATE platform test_support test_windows_main GTest::gtest comctl32 gdi32)
+  target_compile_definitions(${target} PRIVATE UNICODE _UNICODE)
+  add_test(NAME ${target} COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/windows/with_display.sh
+    ${PROJECT_SOURCE_DIR}/scripts/wine-run ${CMAKE_BINARY_DIR} $<TARGET_FILE:${target}>)
   set_tests_properties(${target} PROPERTIES TIMEOUT 600)
 endforeach()

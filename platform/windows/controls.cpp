@@ -77,6 +77,8 @@ void setControlText(Control* handle, std::string_view text) {
         if (!IsWindow(window)) return;
         if (isClass(window, WC_EDITW)) {
             SetWindowTextW(window, withCrLf(shown).c_str());
+            // A multi-line box reports no change for a text set this way; it is an edit all the same.
+            countEdit(window);
         } else if (isClass(window, WC_BUTTONW) || isTopLevel(window)) {
             SetWindowTextW(window, shown.c_str());
         } else if (isClass(window, WC_STATICW)) {

@@ -39,6 +39,7 @@ LRESULT CALLBACK groupProc(HWND group, UINT message, WPARAM wParam, LPARAM lPara
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORBTN:
+    case WM_NEXTDLGCTL:
         return SendMessageW(GetAncestor(group, GA_ROOT), message, wParam, lParam);
     case WM_NCDESTROY:
         SetWindowLongPtrW(group, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
@@ -203,6 +204,14 @@ LRESULT Window::Native::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         if (!isClass(from, WC_STATICW) && !isClass(from, WC_BUTTONW)) break;
         SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
         return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
+    }
+    case WM_NEXTDLGCTL: {
+        // An edit box that takes every key passes Tab on as in a dialog: to the next control, or to
+        // the one named.
+        const HWND next = LOWORD(lParam) != 0 ? reinterpret_cast<HWND>(wParam)
+                                              : GetNextDlgTabItem(window, GetFocus(), wParam != 0);
+        if (next != nullptr) SetFocus(next);
+        return 0;
     }
     case WM_CLOSE:
         close();

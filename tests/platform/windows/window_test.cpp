@@ -1,0 +1,398 @@
+// The Win32 realisation of the program's windows: real windows and controls, built from the program's
+// own window descriptions, inspected through the system's own calls and driven with its messages.
+
+#include "platform/window.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+// windows.h first: the other system headers build on its types.
+#include <commctrl.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+#include "app/window_layout.h"
+#include "platform/gbk_literal.h"
+#include "platform/pending_events.h"
+#include "platform/ui_bridge.h"
+#include "platform/windows/native_controls.h"
+#include "tests/main/windows_application.h"
+#include "tests/support/ui_timer.h"
+#include "tests/support/wait.h"
+
+namespace {
+
+using platform::ControlKind;
+using platform::gbk;
+using platform::nativeHandle;
+
+const platform::ControlLayout& layoutOf(const platform::WindowLayout& window, std::string_view name) {
+    for (const platform::ControlLayout& c : window.controls) {
+        if (c.name == name) return c;
+    }
+    ADD_FAILURE() << "no control " << name;
+    static const platform::ControlLayout none{};
+    return none;
+}
+
+// The place of a control relative to its parent's client area, and its outer size.
+RECT placeInParent(HWND control) {
+    RECT place;
+    GetWindowRect(control, &place);
+    MapWindowPoints(HWND_DESKTOP, GetParent(control), reinterpret_cast<POINT*>(&place), 2);
+    return place;
+}
+
+LONG_PTR styleOf(HWND window) { return GetWindowLongPtrW(window, GWL_STYLE); }
+LONG_PTR exStyleOf(HWND window) { return GetWindowLongPtrW(window, GWL_EXSTYLE); }
+
+std::wstring wide(const char* utf8) { return platform::toWide(gbk(utf8)); }
+
+std::wstring listItemText(HWND view, int row, int column) {
+    wchar_t text[260] = L"";
+    ListView_GetItemText(view, row, column, text, 260);
+    return text;
+}
+
+class MainWindow : public testing::Test {
+protected:
+    const platform::WindowLayout& layout = app::mainWindowLayout();
+    platform::Window window{layout};
+    HWND handle(std::string_view name) const { return nativeHandle(window.control(name)); }
+};
+
+TEST_F(MainWindow, IsAFixedCentredTopLevelWindowOfItsOuterSize) {
+    const HWND main = nativeHandle(window.handle());
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(styleOf(main) & WS_CHILD, 0);
+    EXPECT_EQ(styleOf(main) & (WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX), WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX);
+    EXPECT_EQ(styleOf(main) & (WS_MAXIMIZEBOX | WS_THICKFRAME), 0) << "no maximise button, no sizing border";
+    RECT outer;
+    GetWindowRect(main, &outer);
+    EXPECT_EQ(outer.right - outer.left, 1019);
+    EXPECT_EQ(outer.bottom - outer.top, 655);
+    RECT work;
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_LE(std::abs((outer.left - work.left) - (work.right - outer.right)), 1);
+    EXPECT_LE(std::abs((outer.top - work.top) - (work.bottom - outer.bottom)), 1);
+    EXPECT_EQ(platform::controlText(window.handle()), "");
+    EXPECT_FALSE(IsWindowVisible(main)) << "hidden until shown";
+    window.show();
+    EXPECT_TRUE(IsWindowVisible(main));
+}
+
+// Each kind of control as the window realises it: its class and the styles it must carry.
+struct Realised {
+    ControlKind kind;
+    const wchar_t* windowClass;
+    LONG_PTR style;    // every bit must be set
+    LONG_PTR typeMask;  // for kinds told apart by a style field rather than bits
+    LONG_PTR type;
+    LONG_PTR exStyle;
+};
+const Realised kRealised[] = {
+    {ControlKind::EditBox, WC_EDITW, ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL, ES_CENTER | ES_RIGHT,
+     ES_LEFT, WS_EX_CLIENTEDGE},
+    {ControlKind::Button, WC_BUTTONW, WS_TABSTOP, BS_TYPEMASK, BS_PUSHBUTTON, 0},
+    {ControlKind::Label, WC_STATICW, 0, SS_TYPEMASK, SS_LEFT, 0},
+    {ControlKind::DropDown, WC_COMBOBOXW, WS_TABSTOP, CBS_DROPDOWNLIST, CBS_DROPDOWNLIST, 0},
+    {ControlKind::ProgressBar, PROGRESS_CLASSW, 0, 0, 0, 0},
+    {ControlKind::List, WC_LISTVIEWW, WS_BORDER | LVS_OWNERDATA | LVS_SINGLESEL | LVS_SHOWSELALWAYS, LVS_TYPEMASK,
+     LVS_REPORT, 0},
+    {ControlKind::GroupBox, WC_BUTTONW, 0, BS_TYPEMASK, BS_GROUPBOX, 0},
+};
+
+TEST_F(MainWindow, EveryControlHasItsClassStylesPlaceSizeAndParent) {
+    for (const platform::ControlLayout& c : layout.controls) {
+        SCOPED_TRACE(c.name);
+        const HWND control = handle(c.name);
+        ASSERT_NE(control, nullptr);
+        const Realised* realised = nullptr;
+        for (const Realised& r : kRealised) {
+            if (r.kind == c.kind) realised = &r;
+        }
+        ASSERT_NE(realised, nullptr);
+        EXPECT_TRUE(platform::isClass(control, realised->windowClass)) << platform::fromWide(platform::windowClass(control));
+        EXPECT_EQ(styleOf(control) & (WS_CHILD | WS_VISIBLE | realised->style), WS_CHILD | WS_VISIBLE | realised->style);
+        EXPECT_EQ(styleOf(control) & realised->typeMask, realised->type);
+        EXPECT_EQ(exStyleOf(control) & realised->exStyle, realised->exStyle);
+
+        const HWND parent = c.parent.empty() ? nativeHandle(window.handle()) : handle(c.parent);
+        EXPECT_EQ(GetParent(control), parent);
+        const RECT place = placeInParent(control);
+        EXPECT_EQ(place.left, c.x);
+        EXPECT_EQ(place.top, c.y);
+        EXPECT_EQ(place.right - place.left, c.width);
+        // A drop-down list's field is as high as its font makes it; the layout's height is a bound.
+        if (c.kind == ControlKind::DropDown) {
+            EXPECT_LE(place.bottom - place.top, c.height + 4);
+        } else {
+            EXPECT_EQ(place.bottom - place.top, c.height);
+        }
+    }
+    const HWND list = handle("resultList");
+    const auto extended = ListView_GetExtendedListViewStyle(list);
+    EXPECT_EQ(extended & (LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT), LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
+}
+
+TEST_F(MainWindow, ControlsStartWithTheirCaptionsItemsAndSelection) {
+    for (const platform::ControlLayout& c : layout.controls) {
+        SCOPED_TRACE(c.name);
+        const bool captioned = c.kind == ControlKind::Button || c.kind == ControlKind::Label ||
+                               c.kind == ControlKind::GroupBox || c.kind == ControlKind::EditBox;
+        if (captioned) {
+            EXPECT_EQ(platform::controlText(window.control(c.name)), c.caption);
+        }
+        if (c.kind != ControlKind::DropDown) continue;
+        const HWND combo = handle(c.name);
+        ASSERT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), static_cast<LRESULT>(c.items.size()));
+        for (size_t i = 0; i < c.items.size(); ++i) {
+            wchar_t item[64] = L"";
+            SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item));
+            EXPECT_EQ(platform::fromWide(item), c.items[i]);
+        }
+        EXPECT_EQ(platform::comboIndex(window.control(c.name)), c.selected);
+    }
+    // The texts reach the controls as the characters they stand for.
+    EXPECT_EQ(platform::windowClass(handle("queryButton")).empty(), false);
+    wchar_t caption[32] = L"";
+    GetWindowTextW(handle("queryButton"), caption, 32);
+    EXPECT_EQ(std::wstring(caption), wide("开始查询"));
+
+    const HWND bar = handle("progressBar");
+    EXPECT_EQ(SendMessageW(bar, PBM_GETRANGE, TRUE, 0), 0);
+    EXPECT_EQ(SendMessageW(bar, PBM_GETRANGE, FALSE, 0), 100);
+    EXPECT_EQ(platform::progressPosition(window.control("progressBar")), 0);
+}
+
+TEST_F(MainWindow, TheListShowsItsEightColumnsLeftAlignedAndNoRows) {
+    const HWND view = handle("resultList");
+    const platform::ControlLayout& c = layoutOf(layout, "resultList");
+    ASSERT_EQ(Header_GetItemCount(ListView_GetHeader(view)), 8);
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        wchar_t title[64] = L"";
+        LVCOLUMNW column{};
+        column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT;
+        column.pszText = title;
+        column.cchTextMax = 64;
+        ASSERT_TRUE(ListView_GetColumn(view, i, &column));
+        EXPECT_EQ(platform::fromWide(title), c.columns[i].title);
+        EXPECT_EQ(column.cx, c.columns[i].width);
+        EXPECT_EQ(column.fmt & LVCFMT_JUSTIFYMASK, LVCFMT_LEFT);
+    }
+    EXPECT_EQ(std::wstring(listItemText(view, 0, 0)), L"");
+    EXPECT_EQ(ListView_GetItemCount(view), 0);
+    platform::ListControl* list = window.list("resultList");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->columnCount(), 8);
+    EXPECT_EQ(list->columnTitle(7), gbk("竞争度"));
+    EXPECT_EQ(list->columnWidth(7), 150);
+    EXPECT_EQ(window.list("keywordBox"), nullptr);
+    EXPECT_EQ(window.control("fileDialog"), nullptr);
+}
+
+TEST_F(MainWindow, LabelsAndTheGroupCaptionAreTransparent) {
+    const HWND main = nativeHandle(window.handle());
+    const HDC screen = GetDC(nullptr);
+    const HDC dc = CreateCompatibleDC(screen);
+    for (const char* name : {"rangeLabel", "statusLabel", "wordListGroup"}) {
+        SCOPED_TRACE(name);
+        SetBkMode(dc, OPAQUE);
+        const LRESULT brush = SendMessageW(main, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                                           reinterpret_cast<LPARAM>(handle(name)));
+        EXPECT_EQ(brush, reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH)));
+        EXPECT_EQ(GetBkMode(dc), TRANSPARENT);
+    }
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+}
+
+TEST_F(MainWindow, ClicksReachTheirHandlersByNameInsideTheGroupToo) {
+    window.show();
+    std::vector<std::string> clicked;
+    for (const char* name : {"queryButton", "exportButton", "loginButton", "filterButton", "dedupeButton"}) {
+        window.onClick(name, [&clicked, name] { clicked.emplace_back(name); });
+    }
+    window.onClick("noSuchButton", [] { FAIL(); });
+    for (const char* name : {"filterButton", "queryButton", "dedupeButton", "loginButton", "exportButton"}) {
+        SendMessageW(handle(name), BM_CLICK, 0, 0);
+    }
+    EXPECT_EQ(clicked, (std::vector<std::string>{"filterButton", "queryButton", "dedupeButton", "loginButton",
+                                                 "exportButton"}));
+}
+
+// Keys as the user types them, through the message loop's dispatch: Enter and Tab as key presses,
+// which the loop translates, other keys as the characters they make.
+void typeKeys(HWND target, const std::wstring& keys) {
+    for (wchar_t key : keys) {
+        const WPARAM virtualKey = key == L'\r' ? VK_RETURN : key == L'\t' ? VK_TAB : 0;
+        if (virtualKey != 0) {
+            PostMessageW(target, WM_KEYDOWN, virtualKey, 1);
+            PostMessageW(target, WM_KEYUP, virtualKey, 0xC0000001);
+        } else {
+            PostMessageW(target, WM_CHAR, key, 1);
+        }
+        platform::letPendingEventsRun();
+    }
+}
+
+TEST_F(MainWindow, EnterStartsANewLineInAnEditBoxAndTabMovesOn) {
+    window.show();
+    window.raise();
+    const HWND box = handle("keywordBox");
+    SetFocus(box);
+    ASSERT_EQ(GetFocus(), box);
+    typeKeys(box, L"ab\rc");
+    EXPECT_EQ(platform::controlText(window.control("keywordBox")), "ab\r\nc");
+    typeKeys(box, L"\t");
+    EXPECT_EQ(GetFocus(), handle("queryButton"));
+}
+
+TEST_F(MainWindow, EditBoxTextsCrossAsCrLfAndLabelsTakeNewTexts) {
+    platform::Control* box = window.control("deleteWordsBox");
+    platform::setControlText(box, gbk("连衣裙\n长款\r\n"));
+    EXPECT_EQ(platform::controlText(box), gbk("连衣裙\r\n长款\r\n"));
+    platform::setControlText(window.control("statusLabel"), gbk("筛选完毕"));
+    EXPECT_EQ(platform::controlText(window.control("statusLabel")), gbk("筛选完毕"));
+    platform::setControlText(window.handle(), gbk("今日使用"));
+    EXPECT_EQ(platform::controlText(window.handle()), gbk("今日使用"));
+    // Controls without a text of their own give "".
+    EXPECT_EQ(platform::controlText(window.control("rangeCombo")), "");
+    EXPECT_EQ(platform::controlText(window.control("resultList")), "");
+    platform::setComboIndex(window.control("delayCombo"), 2);
+    EXPECT_EQ(platform::comboIndex(window.control("delayCombo")), 2);
+    platform::setComboIndex(window.control("delayCombo"), -1);
+    EXPECT_EQ(platform::comboIndex(window.control("delayCombo")), -1);
+}
+
+TEST_F(MainWindow, EditWatchCountsEveryEditOfItsBoxFromMakingToEnd) {
+    window.show();
+    platform::Control* box = window.control("deleteWordsBox");
+    platform::setControlText(box, "before");
+    auto watch = std::make_unique<platform::EditWatch>(box);
+    EXPECT_EQ(watch->edits(), 0u);
+    platform::setControlText(box, "one");
+    EXPECT_EQ(watch->edits(), 1u);
+    SetFocus(nativeHandle(box));
+    typeKeys(nativeHandle(box), L"xy");
+    EXPECT_EQ(watch->edits(), 3u);
+    // Made, read and ended on a worker, while the UI thread serves it.
+    std::atomic<bool> workerDone = false;
+    unsigned seenByWorker = 0;
+    std::thread worker([&] {
+        platform::EditWatch fromWorker(box);
+        platform::setControlText(box, "two");
+        platform::setControlText(box, "three");
+        seenByWorker = fromWorker.edits();
+        workerDone = true;
+    });
+    EXPECT_TRUE(testing_support::waitFor([&] { return workerDone.load(); }));
+    worker.join();
+    EXPECT_EQ(seenByWorker, 2u);
+    EXPECT_EQ(watch->edits(), 5u);
+    watch.reset();
+    platform::setControlText(box, "after");  // no watch left to count it
+    platform::EditWatch onAButton(window.control("queryButton"));
+    EXPECT_EQ(onAButton.edits(), 0u);
+}
+
+TEST_F(MainWindow, CloseEndsTheLoopWhileOtherWindowsOnlyHide) {
+    platform::Window login(app::loginWindowLayout());
+    login.show();
+    window.show();
+    login.close();
+    EXPECT_FALSE(login.isOpen());
+    EXPECT_FALSE(IsWindowVisible(nativeHandle(login.handle())));
+    EXPECT_TRUE(window.isOpen());
+    login.show();
+    EXPECT_TRUE(login.isOpen());
+    platform::closeWindow(login.handle());
+    EXPECT_FALSE(login.isOpen());
+
+    // The loop runs until the main window closes, here by its close box.
+    testing_support::runOnUiThreadLater(10, [&] {
+        PostMessageW(nativeHandle(window.handle()), WM_SYSCOMMAND, SC_CLOSE, 0);
+    });
+    testing_support::testApplication().run();
+    EXPECT_FALSE(window.isOpen());
+    EXPECT_FALSE(IsWindowVisible(nativeHandle(window.handle())));
+}
+
+TEST(UiBridge, AnswersAWorkersCallsWhileTheLoopRuns) {
+    platform::Window window(app::mainWindowLayout());
+    window.show();
+    bool allOnUiThread = true;
+    std::vector<std::string> read;
+    std::thread worker([&] {
+        allOnUiThread = !platform::isUiThread() && platform::onUiThread([] { return platform::isUiThread(); });
+        for (int i = 0; i < 200; ++i) {
+            platform::setControlText(window.control("statusLabel"), std::to_string(i));
+            read.push_back(platform::controlText(window.control("statusLabel")));
+            platform::setProgressPosition(window.control("progressBar"), i % 101);
+        }
+        platform::closeWindow(window.handle());
+    });
+    testing_support::testApplication().run();
+    worker.join();
+    EXPECT_TRUE(allOnUiThread);
+    ASSERT_EQ(read.size(), 200u);
+    for (int i = 0; i < 200; ++i) EXPECT_EQ(read[i], std::to_string(i));
+    EXPECT_EQ(platform::progressPosition(window.control("progressBar")), 199 % 101);
+    EXPECT_FALSE(window.isOpen());
+}
+
+TEST(ProgressBar, AtZeroOfZeroDrawsEmpty) {
+    platform::Window window(app::mainWindowLayout());
+    window.show();
+    platform::Control* bar = window.control("progressBar");
+    const HWND native = nativeHandle(bar);
+    RECT client;
+    GetClientRect(native, &client);
+    // The bar's picture as it paints itself.
+    const auto picture = [&] {
+        const HDC screen = GetDC(nullptr);
+        const HDC dc = CreateCompatibleDC(screen);
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), client.right, -client.bottom, 1, 32, BI_RGB};
+        void* bits = nullptr;
+        const HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        const HGDIOBJ old = SelectObject(dc, bitmap);
+        SendMessageW(native, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+        GdiFlush();
+        const auto* first = static_cast<const unsigned*>(bits);
+        std::vector<unsigned> pixels(first, first + client.right * client.bottom);
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+        ReleaseDC(nullptr, screen);
+        return pixels;
+    };
+    const std::vector<unsigned> empty = picture();
+    platform::setProgressPosition(bar, 50);
+    EXPECT_NE(picture(), empty) << "a half-full bar looks different";
+    platform::setProgressPosition(bar, 0);
+    platform::setProgressMaximum(bar, 0);
+    EXPECT_EQ(picture(), empty);
+    platform::setProgressPosition(bar, 1);
+    EXPECT_EQ(platform::progressPosition(bar), 0);
+    EXPECT_EQ(picture(), empty);
+}
+
+TEST(Application, AsksForTheNewestBrowserModeForItsOwnFileName) {
+    wchar_t path[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    const std::wstring full(path, length);
+    const std::wstring fileName = full.substr(full.find_last_of(L"\\/") + 1);
+    DWORD mode = 0;
+    DWORD size = sizeof mode;
+    ASSERT_EQ(RegGetValueW(HKEY_CURRENT_USER,
+                           L"Software\\Microsoft\\Internet Explorer\\Main\\FeatureControl\\FEATURE_BROWSER_EMULATION",
+                           fileName.c_str(), RRF_RT_REG_DWORD, nullptr, &mode, &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(mode, 11001u);
+}
+
+}  // namespace
