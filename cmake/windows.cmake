@@ -25,6 +25,9 @@ add_library(quorvik_xlsxwriter INTERFACE)
 target_include_directories(quorvik_xlsxwriter INTERFACE ${QUORVIK_WINDOWS_DEPS}/include)
 target_link_libraries(quorvik_xlsxwriter INTERFACE ${QUORVIK_WINDOWS_DEPS}/lib/libxlsxwriter.a z)
 
+# Resource scripts: the program's icon.
+enable_language(RC)
+
 add_subdirectory(platform)
 add_subdirectory(web)
 add_subdirectory(research)

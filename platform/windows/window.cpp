@@ -18,6 +18,8 @@ constexpr wchar_t kBrowserClass[] = L"AtlAxWin";
 constexpr wchar_t kGroupProcProperty[] = L"QuorvikGroupProc";
 // Below these the dialog keys' own command numbers (IDOK, IDCANCEL, ...) lie.
 constexpr int kFirstControlId = 100;
+// The side of the window's icon.
+constexpr int kIconSide = 72;
 // How far a drop-down list opens below its field.
 constexpr int kDropHeight = 160;
 // A host window asks its control to handle a key (the ATL convention); TRUE when the control took it.
@@ -28,6 +30,20 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 // The font of every control: the system's font for dialogs, which shows Chinese under a Chinese
 // system locale.
 HFONT guiFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
+
+// The height of one line of text in that font.
+int lineHeight() {
+    static const int height = [] {
+        const HDC screen = GetDC(nullptr);
+        const HGDIOBJ old = SelectObject(screen, guiFont());
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(screen, &metrics);
+        SelectObject(screen, old);
+        ReleaseDC(nullptr, screen);
+        return static_cast<int>(metrics.tmHeight);
+    }();
+    return height;
+}
 
 // A group box passes its contents' notifications (clicks, edits, colours) to its window, which
 // handles those of every control alike.
@@ -114,8 +130,12 @@ HWND Window::Native::make(const ControlLayout& c, HWND parent, int id) {
     }
     case ControlKind::Button:
         return makeChild(0, WC_BUTTONW, caption, WS_TABSTOP | BS_PUSHBUTTON, c, parent, id, c.height);
-    case ControlKind::Label:
-        return makeChild(0, WC_STATICW, caption, SS_LEFT | SS_NOPREFIX, c, parent, id, c.height);
+    case ControlKind::Label: {
+        // A label too low for a second line keeps its text on one line, cut at its right edge, rather
+        // than breaking it onto a line that nobody sees.
+        const DWORD lines = c.height < 2 * lineHeight() ? SS_LEFTNOWORDWRAP : SS_LEFT;
+        return makeChild(0, WC_STATICW, caption, lines | SS_NOPREFIX, c, parent, id, c.height);
+    }
     case ControlKind::DropDown: {
         // The height given to a drop-down list is that of its field and its open list together.
         const HWND combo = makeChild(0, WC_COMBOBOXW, L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, c, parent, id,
@@ -286,10 +306,10 @@ Window::Window(const WindowLayout& layout) : native_(std::make_unique<Native>())
                     layout.height, nullptr, nullptr, GetModuleHandleW(nullptr), &n);
     if (n.window == nullptr) return;
     if (layout.programIcon) {
-        // The program's icon is resource 1 of the executable; shared icons are the system's to free.
+        // The program's icon is resource 1 of the executable: its 72 x 72 picture for the window, and
+        // the small one for the title bar. Shared icons are the system's to free.
         const HINSTANCE program = GetModuleHandleW(nullptr);
-        for (auto [which, size] : {std::pair{ICON_BIG, SM_CXICON}, std::pair{ICON_SMALL, SM_CXSMICON}}) {
-            const int side = GetSystemMetrics(size);
+        for (auto [which, side] : {std::pair{ICON_BIG, kIconSide}, std::pair{ICON_SMALL, GetSystemMetrics(SM_CXSMICON)}}) {
             if (HANDLE icon = LoadImageW(program, MAKEINTRESOURCEW(1), IMAGE_ICON, side, side, LR_SHARED)) {
                 SendMessageW(n.window, WM_SETICON, which, reinterpret_cast<LPARAM>(icon));
             }

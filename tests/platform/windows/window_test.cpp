@@ -78,6 +78,19 @@ TEST_F(MainWindow, IsAFixedCentredTopLevelWindowOfItsOuterSize) {
     EXPECT_LE(std::abs((outer.left - work.left) - (work.right - outer.right)), 1);
     EXPECT_LE(std::abs((outer.top - work.top) - (work.bottom - outer.bottom)), 1);
     EXPECT_EQ(platform::controlText(window.handle()), "");
+    // The program's icon, resource 1 of this test too, at 72 x 72.
+    const auto icon = reinterpret_cast<HICON>(SendMessageW(main, WM_GETICON, ICON_BIG, 0));
+    ASSERT_NE(icon, nullptr);
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(icon, &info));
+    BITMAP picture{};
+    GetObjectW(info.hbmColor, sizeof picture, &picture);
+    EXPECT_EQ(picture.bmWidth, 72);
+    EXPECT_EQ(picture.bmHeight, 72);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    EXPECT_NE(SendMessageW(main, WM_GETICON, ICON_SMALL, 0), 0);
+    EXPECT_EQ(SendMessageW(nativeHandle(platform::Window(app::loginWindowLayout()).handle()), WM_GETICON, ICON_BIG, 0), 0);
     EXPECT_FALSE(IsWindowVisible(main)) << "hidden until shown";
     window.show();
     EXPECT_TRUE(IsWindowVisible(main));
@@ -96,7 +109,7 @@ const Realised kRealised[] = {
     {ControlKind::EditBox, WC_EDITW, ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL, ES_CENTER | ES_RIGHT,
      ES_LEFT, WS_EX_CLIENTEDGE},
     {ControlKind::Button, WC_BUTTONW, WS_TABSTOP, BS_TYPEMASK, BS_PUSHBUTTON, 0},
-    {ControlKind::Label, WC_STATICW, 0, SS_TYPEMASK, SS_LEFT, 0},
+    {ControlKind::Label, WC_STATICW, 0, 0, 0, 0},
     {ControlKind::DropDown, WC_COMBOBOXW, WS_TABSTOP, CBS_DROPDOWNLIST, CBS_DROPDOWNLIST, 0},
     {ControlKind::ProgressBar, PROGRESS_CLASSW, 0, 0, 0, 0},
     {ControlKind::List, WC_LISTVIEWW, WS_BORDER | LVS_OWNERDATA | LVS_SINGLESEL | LVS_SHOWSELALWAYS, LVS_TYPEMASK,
@@ -132,6 +145,9 @@ TEST_F(MainWindow, EveryControlHasItsClassStylesPlaceSizeAndParent) {
             EXPECT_EQ(place.bottom - place.top, c.height);
         }
     }
+    // Labels are left-aligned; one too low for two lines keeps its text on one.
+    EXPECT_EQ(styleOf(handle("rangeLabel")) & SS_TYPEMASK, SS_LEFTNOWORDWRAP);
+    EXPECT_EQ(styleOf(handle("exportLabel")) & SS_TYPEMASK, SS_LEFT);
     const HWND list = handle("resultList");
     const auto extended = ListView_GetExtendedListViewStyle(list);
     EXPECT_EQ(extended & (LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT), LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
