@@ -56,11 +56,11 @@ endforeach()
 add_library(test_windows_main STATIC main/windows_test_main.cpp)
 target_include_directories(test_windows_main PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(test_windows_main PUBLIC platform GTest::gtest)
-foreach(stem window_test list_control_test)
+foreach(stem window_test list_control_test dialogs_test)
   set(target platform_windows_${stem})
   add_executable(${target} platform/windows/${stem}.cpp ${PROJECT_SOURCE_DIR}/app/window_layout.cpp
     ${PROJECT_SOURCE_DIR}/packaging/windows/quorvik.rc)
-  target_link_libraries(${target} PRIVATE platform test_support test_windows_main GTest::gtest comctl32 gdi32)
+  target_link_libraries(${target} PRIVATE platform test_support test_windows_main GTest::gtest comctl32 gdi32 comdlg32)
   target_compile_definitions(${target} PRIVATE UNICODE _UNICODE)
   add_test(NAME ${target} COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/windows/with_display.sh
     ${PROJECT_SOURCE_DIR}/scripts/wine-run ${CMAKE_BINARY_DIR} $<TARGET_FILE:${target}>)

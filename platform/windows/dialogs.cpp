@@ -20,8 +20,6 @@ int runBox(std::string_view text, UINT buttons) {
     return onUiThread([&] { return MessageBoxW(nullptr, shown.c_str(), title.c_str(), buttons | MB_TASKMODAL); });
 }
 
-bool isPattern(std::wstring_view name) { return name.find_first_of(L"*?") != std::wstring_view::npos; }
-
 // "label|pattern|label|pattern" as the dialog takes it: each part ended by NUL, the list by another.
 std::wstring dialogFilter(std::string_view filter) {
     std::wstring parts = toWide(filter);
@@ -37,28 +35,23 @@ std::optional<std::string> askSaveFileName(const SaveDialogSetup& setup) {
     if (auto queued = takeSaveFileName(setup)) return std::move(*queued);
     return onUiThread([&]() -> std::optional<std::string> {
         const std::wstring filter = dialogFilter(setup.filter);
-        std::wstring shownName = toWide(setup.initialName);
-        for (;;) {
-            std::wstring name(32768, L'\0');
-            shownName.copy(name.data(), std::min(shownName.size(), name.size() - 1));
-            OPENFILENAMEW dialog{};
-            dialog.lStructSize = sizeof dialog;
-            dialog.hwndOwner = GetActiveWindow();
-            dialog.lpstrFilter = filter.c_str();
-            dialog.nFilterIndex = 1;
-            dialog.lpstrFile = name.data();
-            dialog.nMaxFile = static_cast<DWORD>(name.size());
-            // The folder must exist; the program's own working folder stays where it was.
-            dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR |
-                           (setup.confirmOverwrite ? OFN_OVERWRITEPROMPT : 0);
-            if (!GetSaveFileNameW(&dialog)) return std::nullopt;
-            name.resize(name.find(L'\0'));
-            // The dialog itself reads a pattern as a filter and stays; should one come back all the
-            // same, it is no file name, and the dialog is shown again with it.
-            const size_t file = name.find_last_of(L"\\/");
-            if (!isPattern(file == std::wstring::npos ? name : name.substr(file + 1))) return fromWide(name);
-            shownName = name;
-        }
+        std::wstring name(32768, L'\0');
+        const std::wstring initialName = toWide(setup.initialName);
+        initialName.copy(name.data(), std::min(initialName.size(), name.size() - 1));
+        OPENFILENAMEW dialog{};
+        dialog.lStructSize = sizeof dialog;
+        dialog.hwndOwner = GetActiveWindow();
+        dialog.lpstrFilter = filter.c_str();
+        dialog.nFilterIndex = 1;
+        dialog.lpstrFile = name.data();
+        dialog.nMaxFile = static_cast<DWORD>(name.size());
+        // The folder must exist, and the program's working folder stays where it was. A name holding
+        // "*" or "?" is the dialog's own affair: it takes it as a filter and stays open.
+        dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR |
+                       (setup.confirmOverwrite ? OFN_OVERWRITEPROMPT : 0);
+        if (!GetSaveFileNameW(&dialog)) return std::nullopt;
+        name.resize(name.find(L'\0'));
+        return fromWide(name);
     });
 }
 

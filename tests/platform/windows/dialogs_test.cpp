@@ -1,0 +1,205 @@
+// The message boxes and the save dialog on Win32 as the user meets them: the system's own boxes and
+// common dialog, shown for real and answered from another thread the way a person would.
+
+#include "platform/dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+// windows.h first: the other system headers build on its types.
+#include <dlgs.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+#include "app/window_layout.h"
+#include "platform/controls.h"
+#include "platform/gbk_literal.h"
+#include "platform/window.h"
+#include "platform/windows/native_controls.h"
+#include "tests/main/windows_application.h"
+
+namespace {
+
+using platform::gbk;
+using platform::nativeHandle;
+
+std::wstring textOf(HWND window) {
+    wchar_t text[512] = L"";
+    GetWindowTextW(window, text, 512);
+    return text;
+}
+
+// The dialog (a box or the save dialog) that the UI thread shows, once it is visible. Polls as a
+// person looks; gives up after a minute so that a box that never comes fails instead of hanging.
+HWND awaitDialog(DWORD uiThread) {
+    for (int tries = 0; tries < 6000; ++tries) {
+        HWND found = nullptr;
+        EnumThreadWindows(
+            uiThread,
+            [](HWND window, LPARAM result) -> BOOL {
+                if (!IsWindowVisible(window) || !platform::isClass(window, L"#32770")) return TRUE;
+                *reinterpret_cast<HWND*>(result) = window;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&found));
+        if (found != nullptr) return found;
+        Sleep(10);
+    }
+    return nullptr;
+}
+
+// The box's message: its one static control with a text.
+std::wstring boxMessage(HWND box) {
+    std::wstring message;
+    EnumChildWindows(
+        box,
+        [](HWND child, LPARAM result) -> BOOL {
+            if (!platform::isClass(child, L"Static") || textOf(child).empty()) return TRUE;
+            *reinterpret_cast<std::wstring*>(result) = textOf(child);
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&message));
+    return message;
+}
+
+// Presses a button of a dialog as a click would, and returns when the dialog has handled it.
+void press(HWND dialog, int button) {
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, button)));
+}
+
+TEST(MessageBox, QueuedAnswersAreTakenInTurnAndEveryTextIsRecorded) {
+    platform::clearShownMessages();
+    platform::queueMessageAnswer(platform::Answer::Yes);
+    platform::queueMessageAnswer(platform::Answer::No);
+    platform::queueMessageAnswer(platform::Answer::Ok);
+    EXPECT_TRUE(platform::askYesNo("first"));
+    EXPECT_FALSE(platform::askYesNo("second"));
+    platform::showMessage("third");
+    EXPECT_EQ(platform::shownMessages(), (std::vector<std::string>{"first", "second", "third"}));
+    platform::clearShownMessages();
+    EXPECT_EQ(platform::shownMessages(), std::vector<std::string>{});
+}
+
+// The box blocks every window of the UI thread until it is answered, and the UI thread serves the
+// workers' control calls meanwhile.
+TEST(MessageBox, IsTaskModalTitledAndServesWorkersWhileShown) {
+    platform::Window window(app::mainWindowLayout());
+    window.show();
+    const HWND main = nativeHandle(window.handle());
+    const DWORD uiThread = GetCurrentThreadId();
+    std::wstring title;
+    std::wstring message;
+    bool mainTookInput = true;
+    std::string statusRead;
+    std::thread person([&] {
+        const HWND box = awaitDialog(uiThread);
+        if (box == nullptr) return;
+        title = textOf(box);
+        message = boxMessage(box);
+        mainTookInput = IsWindowEnabled(main) != FALSE;
+        platform::setControlText(window.control("statusLabel"), gbk("筛选完毕"));
+        statusRead = platform::controlText(window.control("statusLabel"));
+        press(box, IDNO);
+    });
+    const bool yes = platform::askYesNo(gbk("文件已经导出 是否马上打开？"));
+    person.join();
+    EXPECT_FALSE(yes);
+    EXPECT_EQ(platform::fromWide(title), gbk("信息："));
+    EXPECT_EQ(platform::fromWide(message), gbk("文件已经导出 是否马上打开？"));
+    EXPECT_FALSE(mainTookInput);
+    EXPECT_TRUE(IsWindowEnabled(main));
+    EXPECT_EQ(statusRead, gbk("筛选完毕"));
+}
+
+// A worker's box is shown on the UI thread, and the worker waits until it is closed.
+TEST(MessageBox, AWorkersBoxIsTheUiThreadsAndTheWorkerWaitsForIt) {
+    platform::Window window(app::mainWindowLayout());
+    window.show();
+    const DWORD uiThread = GetCurrentThreadId();
+    std::atomic<bool> answered = false;
+    bool waitedForTheAnswer = false;
+    std::thread worker([&] {
+        platform::showMessage(gbk("请您先登录直通车"));
+        waitedForTheAnswer = answered.load();
+        platform::closeWindow(window.handle());
+    });
+    std::thread person([&] {
+        const HWND box = awaitDialog(uiThread);
+        if (box == nullptr) return;
+        answered = true;
+        press(box, IDOK);
+    });
+    testing_support::testApplication().run();
+    worker.join();
+    person.join();
+    EXPECT_TRUE(waitedForTheAnswer);
+}
+
+// The name field of the save dialog: an editable drop-down list or a plain edit box, by system.
+HWND nameField(HWND dialog) {
+    if (HWND combo = GetDlgItem(dialog, cmb13)) return combo;
+    return GetDlgItem(dialog, edt1);
+}
+
+TEST(SaveDialog, OffersTheFiltersAndNameAndTakesNoPatternForAFileName) {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring folder = std::wstring(temp) + L"quorvik-save-dialog-" + std::to_wstring(GetCurrentProcessId());
+    CreateDirectoryW(folder.c_str(), nullptr);
+    const std::wstring target = folder + L"\\" + platform::toWide(gbk("关键词.xls"));
+
+    platform::Window window(app::mainWindowLayout());
+    window.show();
+    window.raise();
+    const DWORD uiThread = GetCurrentThreadId();
+    std::wstring shownName;
+    std::vector<std::wstring> filters;
+    int selectedFilter = -1;
+    bool stayedOpen = false;
+    std::thread person([&] {
+        HWND dialog = awaitDialog(uiThread);
+        if (dialog == nullptr) return;
+        shownName = textOf(nameField(dialog));
+        const HWND types = GetDlgItem(dialog, cmb1);
+        for (LRESULT i = 0; i < SendMessageW(types, CB_GETCOUNT, 0, 0); ++i) {
+            wchar_t label[64] = L"";
+            SendMessageW(types, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(label));
+            filters.emplace_back(label);
+        }
+        selectedFilter = static_cast<int>(SendMessageW(types, CB_GETCURSEL, 0, 0));
+        SetWindowTextW(nameField(dialog), L"a*.xls");
+        press(dialog, IDOK);
+        // A dialog that accepted the name would have ended (and hidden itself) by now.
+        stayedOpen = IsWindowVisible(dialog) != FALSE;
+        SetWindowTextW(nameField(dialog), target.c_str());
+        press(dialog, IDOK);
+    });
+    platform::FileDialog dialog;
+    dialog.setup({"*.xls", "(*.xls)|*.xls|(*.xlsx)|*.xlsx", true});
+    const bool confirmed = dialog.show();
+    person.join();
+    EXPECT_EQ(shownName, L"*.xls");
+    EXPECT_EQ(filters, (std::vector<std::wstring>{L"(*.xls)", L"(*.xlsx)"}));
+    EXPECT_EQ(selectedFilter, 0);
+    EXPECT_TRUE(stayedOpen) << "a pattern is no file name";
+    EXPECT_TRUE(confirmed);
+    EXPECT_EQ(dialog.fileName(), platform::fromWide(target));
+    EXPECT_EQ(platform::lastSaveDialogSetup().filter, "(*.xls)|*.xls|(*.xlsx)|*.xlsx");
+    RemoveDirectoryW(folder.c_str());
+}
+
+TEST(SaveDialog, AQueuedNameOrCancelAnswersInsteadOfTheDialog) {
+    platform::queueSaveFileName(std::string("C:\\out.xls"));
+    platform::queueSaveFileName(std::nullopt);
+    platform::FileDialog dialog;
+    dialog.setup({"*.xls", "(*.xls)|*.xls", false});
+    EXPECT_TRUE(dialog.show());
+    EXPECT_EQ(dialog.fileName(), "C:\\out.xls");
+    EXPECT_FALSE(dialog.show());
+    EXPECT_EQ(dialog.fileName(), "C:\\out.xls");
+    EXPECT_FALSE(platform::lastSaveDialogSetup().confirmOverwrite);
+}
+
+}  // namespace
