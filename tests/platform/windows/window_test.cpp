@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+// The test server brings winsock2.h, which must come before windows.h.
+#include "tests/support/http_test_server.h"
+
 #include <windows.h>
 // windows.h first: the other system headers build on its types.
 #include <commctrl.h>
@@ -14,6 +17,7 @@
 #include <thread>
 
 #include "app/window_layout.h"
+#include "platform/browser_cookies.h"
 #include "platform/gbk_literal.h"
 #include "platform/pending_events.h"
 #include "platform/ui_bridge.h"
@@ -335,6 +339,36 @@ TEST_F(MainWindow, CloseEndsTheLoopWhileOtherWindowsOnlyHide) {
     testing_support::testApplication().run();
     EXPECT_FALSE(window.isOpen());
     EXPECT_FALSE(IsWindowVisible(nativeHandle(window.handle())));
+}
+
+// The login browser is the system's web browser control: it opens nothing by itself, opens the
+// address it is given, and keeps the page's cookies, HttpOnly ones too, in the store the login reads.
+TEST(LoginWindow, TheBrowserOpensTheAddressAndKeepsItsCookiesInTheStore) {
+    std::atomic<int> requests = 0;
+    testing_support::HttpTestServer server;
+    server.server().Get("/", [&](const httplib::Request&, httplib::Response& response) {
+        response.set_header("Set-Cookie", "loginSession=abc; Path=/; HttpOnly");
+        response.set_content("<html><body>login</body></html>", "text/html");
+        ++requests;
+    });
+    server.start();
+    const platform::WindowLayout& layout = app::loginWindowLayout();
+    platform::Window login(layout);
+    login.show();
+    const HWND host = nativeHandle(login.control("loginBrowser"));
+    ASSERT_TRUE(platform::isClass(host, L"AtlAxWin"));
+    const RECT place = placeInParent(host);
+    EXPECT_EQ(place.left, -200);
+    EXPECT_EQ(place.top, 8);
+    EXPECT_EQ(place.right - place.left, 1472);
+    EXPECT_EQ(place.bottom - place.top, 480);
+    EXPECT_EQ(platform::controlText(login.handle()), gbk("登录直通车"));
+
+    const std::string address = "http://" + server.host() + "/";
+    platform::openAddress(login.control("loginBrowser"), address);
+    EXPECT_TRUE(testing_support::waitFor([&] { return requests.load() > 0; }));
+    EXPECT_TRUE(testing_support::waitFor(
+        [&] { return platform::readBrowserCookies(address, true) == "loginSession=abc"; }));
 }
 
 TEST(UiBridge, AnswersAWorkersCallsWhileTheLoopRuns) {
