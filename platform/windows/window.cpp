@@ -88,6 +88,7 @@ struct Window::Native {
     HWND window = nullptr;
     bool closingEndsProgram = false;
     bool open = true;
+    HWND lastFocus = nullptr;  // the control that had the focus when the window was last left
     std::vector<std::pair<std::string, HWND>> controls;
     std::vector<std::pair<std::string, std::unique_ptr<ListControl>>> lists;
     std::map<HWND, std::function<void()>> clicks;
@@ -233,6 +234,17 @@ LRESULT Window::Native::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         if (next != nullptr) SetFocus(next);
         return 0;
     }
+    case WM_ACTIVATE:
+        // As a dialog does: the focus returns to the control that had it, at first the first one.
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            const HWND focus = GetFocus();
+            if (focus != nullptr && IsChild(window, focus)) lastFocus = focus;
+        } else if (!HIWORD(wParam)) {
+            const HWND target = lastFocus != nullptr && IsWindow(lastFocus) ? lastFocus
+                                                                             : GetNextDlgTabItem(window, nullptr, FALSE);
+            if (target != nullptr) SetFocus(target);
+        }
+        return 0;
     case WM_CLOSE:
         close();
         return 0;

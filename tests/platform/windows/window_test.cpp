@@ -263,8 +263,7 @@ TEST_F(MainWindow, EnterStartsANewLineInAnEditBoxAndTabMovesOn) {
     window.show();
     window.raise();
     const HWND box = handle("keywordBox");
-    SetFocus(box);
-    ASSERT_EQ(GetFocus(), box);
+    ASSERT_EQ(GetFocus(), box) << "the first control has the focus";
     typeKeys(box, L"ab\rc");
     EXPECT_EQ(platform::controlText(window.control("keywordBox")), "ab\r\nc");
     typeKeys(box, L"\t");
