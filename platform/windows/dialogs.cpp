@@ -4,6 +4,9 @@
 // windows.h first: the other system headers build on its types.
 #include <commdlg.h>
 
+#include <memory>
+#include <type_traits>
+
 #include "platform/dialog_seams.h"
 #include "platform/gbk_literal.h"
 #include "platform/ui_bridge.h"
@@ -12,12 +15,48 @@
 namespace platform {
 namespace {
 
+// Wide enough that a title bar, with its buttons, still shows the whole title.
+constexpr int kMessageBoxMinimumWidth = 280;
+
+// A box sizes itself to its text alone: a narrower one is widened, its contents moved along so that
+// they stay centred.
+void widenBox(HWND box) {
+    RECT outer;
+    GetWindowRect(box, &outer);
+    const int width = outer.right - outer.left;
+    if (width >= kMessageBoxMinimumWidth) return;
+    const int shift = (kMessageBoxMinimumWidth - width) / 2;
+    SetWindowPos(box, nullptr, outer.left - shift, outer.top, kMessageBoxMinimumWidth, outer.bottom - outer.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    for (HWND child = GetWindow(box, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        RECT place;
+        GetWindowRect(child, &place);
+        MapWindowPoints(HWND_DESKTOP, box, reinterpret_cast<POINT*>(&place), 2);
+        SetWindowPos(child, nullptr, place.left + shift, place.top, 0, 0, SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+}
+
+// Sees the box lay itself out, before it is first shown.
+LRESULT CALLBACK watchBoxes(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* call = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+    if (code == HC_ACTION && call->message == WM_INITDIALOG && isClass(call->hwnd, L"#32770")) widenBox(call->hwnd);
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+struct Unhook {
+    void operator()(HHOOK hook) const { UnhookWindowsHookEx(hook); }
+};
+
 // Task-modal and without an owner: every window of the UI thread waits for the box, so it is shown
 // there whichever thread asks.
 int runBox(std::string_view text, UINT buttons) {
     const std::wstring shown = toWide(text);
     const std::wstring title = toWide(gbk("信息："));
-    return onUiThread([&] { return MessageBoxW(nullptr, shown.c_str(), title.c_str(), buttons | MB_TASKMODAL); });
+    return onUiThread([&] {
+        const std::unique_ptr<std::remove_pointer_t<HHOOK>, Unhook> hook(
+            SetWindowsHookExW(WH_CALLWNDPROCRET, watchBoxes, nullptr, GetCurrentThreadId()));
+        return MessageBoxW(nullptr, shown.c_str(), title.c_str(), buttons | MB_TASKMODAL);
+    });
 }
 
 // "label|pattern|label|pattern" as the dialog takes it: each part ended by NUL, the list by another.

@@ -113,6 +113,32 @@ TEST(MessageBox, IsTaskModalTitledAndServesWorkersWhileShown) {
     EXPECT_EQ(statusRead, gbk("筛选完毕"));
 }
 
+// A box sizes itself to its text; a short text still gets a box wide enough for its whole title, with
+// the button in the middle.
+TEST(MessageBox, AShortTextGetsABoxWideEnoughForTheTitle) {
+    const DWORD uiThread = GetCurrentThreadId();
+    int width = 0;
+    int buttonOffCentre = 0;
+    std::thread person([&] {
+        const HWND box = awaitDialog(uiThread);
+        if (box == nullptr) return;
+        RECT outer;
+        GetWindowRect(box, &outer);
+        width = outer.right - outer.left;
+        RECT client;
+        GetClientRect(box, &client);
+        RECT button;
+        GetWindowRect(GetDlgItem(box, IDOK), &button);
+        MapWindowPoints(HWND_DESKTOP, box, reinterpret_cast<POINT*>(&button), 2);
+        buttonOffCentre = (button.left + button.right) / 2 - client.right / 2;
+        press(box, IDOK);
+    });
+    platform::showMessage(gbk("登录成功 "));
+    person.join();
+    EXPECT_GE(width, 280);
+    EXPECT_LE(std::abs(buttonOffCentre), 4);  // as centred as the box had it
+}
+
 // A worker's box is shown on the UI thread, and the worker waits until it is closed.
 TEST(MessageBox, AWorkersBoxIsTheUiThreadsAndTheWorkerWaitsForIt) {
     platform::Window window(app::mainWindowLayout());
