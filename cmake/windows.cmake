@@ -1,5 +1,5 @@
-# The Windows build: the operating-system services of platform/ (each on its Windows backend), web/,
-# the research logic, and their tests, which ctest runs through CMAKE_CROSSCOMPILING_EMULATOR (wine).
+# The Windows build: platform/ on its Windows backends (the window on Win32), web/, research/, the
+# program (quorvik.exe, quorvik-demo.exe) and the tests, which ctest runs under wine.
 # PCRE2, libxlsxwriter, Google Benchmark and cpp-httplib come from scripts/windows-deps
 # (QUORVIK_WINDOWS_DEPS), GoogleTest from its Debian sources.
 set(QUORVIK_WINDOWS_DEPS "${PROJECT_SOURCE_DIR}/build/windows-deps/prefix" CACHE PATH
@@ -24,6 +24,7 @@ add_compile_definitions(_POSIX_THREAD_SAFE_FUNCTIONS=200112L)
 add_library(quorvik_xlsxwriter INTERFACE)
 target_include_directories(quorvik_xlsxwriter INTERFACE ${QUORVIK_WINDOWS_DEPS}/include)
 target_link_libraries(quorvik_xlsxwriter INTERFACE ${QUORVIK_WINDOWS_DEPS}/lib/libxlsxwriter.a z)
+add_library(PkgConfig::XLSXWRITER ALIAS quorvik_xlsxwriter)
 
 # Resource scripts: the program's icon.
 enable_language(RC)
@@ -31,6 +32,7 @@ enable_language(RC)
 add_subdirectory(platform)
 add_subdirectory(web)
 add_subdirectory(research)
+add_subdirectory(app)
 
 enable_testing()
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)

@@ -25,10 +25,10 @@ set(windows_tests
 #   wine cannot start, and its other cases are about the proxy variables of the environment, which
 #   curl reads and WinHttp does not.
 # - research/export_test.cpp, research/word_list_test.cpp: the export and the word-list passes on real
-#   controls (a list, edit boxes, labels, the save dialog), which are Qt's on Linux and not yet written
-#   for Windows; what they decide and write is tested here by the research tests above.
-# - app/*, e2e: they build the program's window, Qt's on Linux; sim/*: the simulator is a Linux program
-#   of the test harness.
+#   controls whose fixtures are Qt widgets; what they decide and write is tested here by the research
+#   tests above, and the Win32 controls by the window tests below.
+# - app/*, e2e: their fixtures drive Qt's widgets; sim/*: the simulator is a Linux program of the test
+#   harness.
 # Cases left out under wine, by name: wine's WinHttp does not answer a proxy's request for credentials
 # to a CONNECT (real Windows does), so the HTTPS tunnel never carries them there.
 set(web_web_fetch_proxy_wire_test_filter --gtest_filter=-Schemes/ProxyRequestLine.AsksTheProxyForTheAddress/Https)
@@ -58,9 +58,8 @@ target_include_directories(test_windows_main PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(test_windows_main PUBLIC platform GTest::gtest)
 foreach(stem window_test list_control_test dialogs_test)
   set(target platform_windows_${stem})
-  add_executable(${target} platform/windows/${stem}.cpp ${PROJECT_SOURCE_DIR}/app/window_layout.cpp
-    ${PROJECT_SOURCE_DIR}/packaging/windows/quorvik.rc)
-  target_link_libraries(${target} PRIVATE platform test_support test_windows_main GTest::gtest comctl32 gdi32 comdlg32)
+  add_executable(${target} platform/windows/${stem}.cpp ${PROJECT_SOURCE_DIR}/packaging/windows/quorvik.rc)
+  target_link_libraries(${target} PRIVATE app test_support test_windows_main GTest::gtest comctl32 gdi32 comdlg32)
   target_compile_definitions(${target} PRIVATE UNICODE _UNICODE)
   add_test(NAME ${target} COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/windows/with_display.sh
     ${PROJECT_SOURCE_DIR}/scripts/wine-run ${CMAKE_BINARY_DIR} $<TARGET_FILE:${target}>)
