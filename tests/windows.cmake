@@ -24,9 +24,9 @@ set(windows_tests
 # - web/web_fetch_proxy_test.cpp: its proxy is tinyproxy, a Linux program that a Windows process under
 #   wine cannot start, and its other cases are about the proxy variables of the environment, which
 #   curl reads and WinHttp does not.
-# - research/export_test.cpp, research/word_list_test.cpp: the export and the word-list passes on real
-#   controls whose fixtures are Qt widgets; what they decide and write is tested here by the research
-#   tests above, and the Win32 controls by the window tests below.
+# - research/export_test.cpp: the export on real controls, with a fixture of Qt widgets and checks
+#   that lean on Linux (a file size limit, unzip); what it decides and writes is tested here by the
+#   research tests above, and the Win32 controls and dialogs by the window tests below.
 # - app/*, e2e: their fixtures drive Qt's widgets; sim/*: the simulator is a Linux program of the test
 #   harness.
 # Cases left out under wine, by name: wine's WinHttp does not answer a proxy's request for credentials
@@ -56,12 +56,16 @@ endforeach()
 add_library(test_windows_main STATIC main/windows_test_main.cpp)
 target_include_directories(test_windows_main PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(test_windows_main PUBLIC platform GTest::gtest)
-foreach(stem window_test list_control_test dialogs_test)
-  set(target platform_windows_${stem})
-  add_executable(${target} platform/windows/${stem}.cpp ${PROJECT_SOURCE_DIR}/packaging/windows/quorvik.rc)
-  target_link_libraries(${target} PRIVATE app test_support test_windows_main GTest::gtest comctl32 gdi32 comdlg32)
+function(quorvik_window_test target source library)
+  add_executable(${target} ${source} ${PROJECT_SOURCE_DIR}/packaging/windows/quorvik.rc)
+  target_link_libraries(${target} PRIVATE ${library} test_support test_windows_main GTest::gmock GTest::gtest
+    comctl32 gdi32 comdlg32)
   target_compile_definitions(${target} PRIVATE UNICODE _UNICODE)
   add_test(NAME ${target} COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/windows/with_display.sh
     ${PROJECT_SOURCE_DIR}/scripts/wine-run ${CMAKE_BINARY_DIR} $<TARGET_FILE:${target}>)
   set_tests_properties(${target} PROPERTIES TIMEOUT 600)
+endfunction()
+foreach(stem window_test list_control_test dialogs_test)
+  quorvik_window_test(platform_windows_${stem} platform/windows/${stem}.cpp app)
 endforeach()
+quorvik_window_test(research_word_list_test research/word_list_test.cpp research)

@@ -7,17 +7,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <QLabel>
-#include <QPlainTextEdit>
 #include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/controls.h"
 #include "platform/gbk_literal.h"
 #include "platform/list_control.h"
-#include "platform/widgets.h"
+#include "platform/window.h"
 #include "research/shared_state.h"
 #include "tests/support/wait.h"
 
@@ -53,13 +52,24 @@ void runOnWorker(void (*pass)()) {
     worker.join();
 }
 
+// The two controls the passes use besides the list, real ones of the platform's window.
+platform::WindowLayout passControls() {
+    platform::WindowLayout window;
+    window.name = "wordListWindow";
+    window.width = 400;
+    window.height = 300;
+    window.controls = {{.name = "deleteWordsBox", .kind = platform::ControlKind::EditBox, .width = 200, .height = 200},
+                       {.name = "statusLabel", .kind = platform::ControlKind::Label, .y = 220, .width = 300, .height = 24}};
+    return window;
+}
+
 class WordListTest : public testing::Test {
 protected:
     void SetUp() override {
         research::MainControls& c = research::mainControls();
         c.resultList = &list_;
-        c.deleteWordsBox = platform::control(&deleteWordsBox_);
-        c.statusLabel = platform::control(&statusLabel_);
+        c.deleteWordsBox = deleteWordsBox_;
+        c.statusLabel = statusLabel_;
     }
     void TearDown() override { research::mainControls() = {}; }
 
@@ -74,7 +84,7 @@ protected:
         list_.appendRows(std::move(rows), 0);
     }
     std::vector<std::string> keywords() const { return list_.columnTexts(1); }
-    std::string status() const { return platform::controlText(&statusLabel_); }
+    std::string status() const { return platform::controlText(statusLabel_); }
 
     // Every row's cells belong to its keyword, and the numbers run 1 to n.
     void expectWholeNumberedRows() const {
@@ -88,8 +98,9 @@ protected:
     }
 
     platform::ListControl list_{eightColumns()};
-    QPlainTextEdit deleteWordsBox_;
-    QLabel statusLabel_;
+    platform::Window window_{passControls()};
+    platform::Control* deleteWordsBox_ = window_.control("deleteWordsBox");
+    platform::Control* statusLabel_ = window_.control("statusLabel");
 };
 
 struct DedupeCase {
@@ -128,7 +139,7 @@ TEST_F(WordListTest, DedupeKeepsWhatNoKeptKeywordContains) {
 }
 
 TEST_F(WordListTest, DedupeOfAnEmptyListWritesNoStatus) {
-    platform::setControlText(&statusLabel_, "before");
+    platform::setControlText(statusLabel_, "before");
     runOnWorker(&research::dedupeWordList);
     EXPECT_EQ(status(), "before");
     EXPECT_EQ(list_.rowCount(), 0);
@@ -180,8 +191,8 @@ TEST_F(WordListTest, FilterRemovesRowsHoldingADeleteWord) {
         clearList();
         setKeywords(inGbk(c.rows));
         list_.setCellText(0, 0, "7");  // out of order, so that the renumbering shows
-        platform::setControlText(&deleteWordsBox_, gbk(c.box));
-        platform::setControlText(&statusLabel_, "");
+        platform::setControlText(deleteWordsBox_, gbk(c.box));
+        platform::setControlText(statusLabel_, "");
         runOnWorker(&research::filterWordList);
         EXPECT_THAT(keywords(), ElementsAreArray(inGbk(c.kept))) << c.box;
         EXPECT_EQ(status(), gbk("筛选完毕"));
@@ -192,8 +203,8 @@ TEST_F(WordListTest, FilterRemovesRowsHoldingADeleteWord) {
 // A filter started while another holds filterLock waits for it, and then reads the box as it stands.
 TEST_F(WordListTest, AQueuedFilterWaitsAndReadsTheBoxWhenItsTurnComes) {
     setKeywords({"a", "b", "c"});
-    platform::setControlText(&deleteWordsBox_, "a");
-    platform::setControlText(&statusLabel_, "");
+    platform::setControlText(deleteWordsBox_, "a");
+    platform::setControlText(statusLabel_, "");
     std::atomic<bool> done{false};
     std::thread worker;
     {
@@ -202,7 +213,7 @@ TEST_F(WordListTest, AQueuedFilterWaitsAndReadsTheBoxWhenItsTurnComes) {
             research::filterWordList();
             done = true;
         });
-        platform::setControlText(&deleteWordsBox_, "b");
+        platform::setControlText(deleteWordsBox_, "b");
         EXPECT_THAT(keywords(), ElementsAre("a", "b", "c"));
     }
     EXPECT_TRUE(testing_support::waitFor([&] { return done.load(); }));
@@ -244,7 +255,7 @@ TEST_F(WordListTest, PassesAndAppendsNeverMixRows) {
     std::vector<std::string> words;
     for (int i = 0; i < 3000; ++i) words.push_back((i % 3 == 0 ? "m" : "k") + std::to_string(i % 1700) + "z");
     setKeywords(words);
-    platform::setControlText(&deleteWordsBox_, "m");
+    platform::setControlText(deleteWordsBox_, "m");
     std::atomic<int> done{0};
     std::thread query([&] {
         for (int batch = 0; batch < 60; ++batch) {
