@@ -78,6 +78,10 @@ int progressPosition(const Control* bar) {
     return onUiThread([&] { return widget<QProgressBar>(bar)->value(); });
 }
 
+int progressMaximum(const Control* bar) {
+    return onUiThread([&] { return widget<QProgressBar>(bar)->maximum(); });
+}
+
 void setProgressPosition(Control* bar, int position) {
     onUiThread([&] { widget<QProgressBar>(bar)->setValue(position); });
 }

@@ -23,6 +23,7 @@ int comboIndex(const Control* combo);
 void setComboIndex(Control* combo, int index);
 
 int progressPosition(const Control* bar);
+int progressMaximum(const Control* bar);
 void setProgressPosition(Control* bar, int position);
 void setProgressMaximum(Control* bar, int maximum);
 

@@ -24,9 +24,6 @@ set(windows_tests
 # - web/web_fetch_proxy_test.cpp: its proxy is tinyproxy, a Linux program that a Windows process under
 #   wine cannot start, and its other cases are about the proxy variables of the environment, which
 #   curl reads and WinHttp does not.
-# - research/export_test.cpp: the export on real controls, with a fixture of Qt widgets and checks
-#   that lean on Linux (a file size limit, unzip); what it decides and writes is tested here by the
-#   research tests above, and the Win32 controls and dialogs by the window tests below.
 # - app/*, e2e: their fixtures drive Qt's widgets; sim/*: the simulator is a Linux program of the test
 #   harness.
 # Cases left out under wine, by name: wine's WinHttp does not answer a proxy's request for credentials
@@ -69,3 +66,4 @@ foreach(stem window_test list_control_test dialogs_test)
   quorvik_window_test(platform_windows_${stem} platform/windows/${stem}.cpp app)
 endforeach()
 quorvik_window_test(research_word_list_test research/word_list_test.cpp research)
+quorvik_window_test(research_export_test research/export_test.cpp research)

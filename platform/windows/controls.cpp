@@ -106,6 +106,10 @@ int progressPosition(const Control* bar) {
     return onUiThread([&] { return static_cast<int>(SendMessageW(nativeHandle(bar), PBM_GETPOS, 0, 0)); });
 }
 
+int progressMaximum(const Control* bar) {
+    return onUiThread([&] { return static_cast<int>(SendMessageW(nativeHandle(bar), PBM_GETRANGE, FALSE, 0)); });
+}
+
 void setProgressPosition(Control* bar, int position) {
     onUiThread([&] { SendMessageW(nativeHandle(bar), PBM_SETPOS, static_cast<WPARAM>(position), 0); });
 }

@@ -1,31 +1,34 @@
-// The export on real controls: the bytes of the text file, the dialog and the question, the workbook
-// for .xlsx names, and a failed write that leaves the old file alone. The text and the cells alone are
-// in export_text_test.cpp.
+// The export on real controls of the platform's window: the bytes of the text file, the dialog and the
+// question, the workbook for .xlsx names, and a failed write that leaves the old file alone. The text
+// and the cells alone are in export_text_test.cpp. The workbook's cells are read back with Qt, and the
+// failed write is staged with a Linux file size limit: those cases are Linux's.
 
 #include "research/export.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
-#include <QLabel>
-#include <QProcess>
-#include <QProgressBar>
-#include <QTemporaryDir>
-#include <QXmlStreamReader>
-#include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <random>
+#include <sstream>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
+#ifndef _WIN32
+#include <QProcess>
+#include <QXmlStreamReader>
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+#include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/gbk_literal.h"
 #include "platform/list_control.h"
 #include "platform/shell_open.h"
-#include "platform/widgets.h"
+#include "platform/window.h"
 #include "research/export_text.h"
 
 namespace {
@@ -48,48 +51,80 @@ std::string header() {
 }
 
 std::string readFile(const std::string& path) {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly)) return "<missing>";
-    const QByteArray bytes = file.readAll();
-    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return "<missing>";
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
 }
 
 void writeFile(const std::string& path, const std::string& content) {
-    QFile file(QString::fromStdString(path));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content.data(), static_cast<qint64>(content.size()));
+    std::ofstream file(path, std::ios::binary);
+    ASSERT_TRUE(file.write(content.data(), static_cast<std::streamsize>(content.size())));
 }
+
+// The two controls the export shows its progress in, real ones of the platform's window.
+platform::WindowLayout exportControls() {
+    platform::WindowLayout window;
+    window.name = "exportWindow";
+    window.width = 600;
+    window.height = 100;
+    window.controls = {
+        {.name = "progressBar", .kind = platform::ControlKind::ProgressBar, .width = 540, .height = 16},
+        {.name = "exportLabel", .kind = platform::ControlKind::Label, .y = 30, .width = 208, .height = 40}};
+    return window;
+}
+
+// A folder of the test's own, removed with everything in it at the end.
+class TemporaryFolder {
+public:
+    TemporaryFolder() {
+        path_ = std::filesystem::temp_directory_path() / ("quorvik-export-test-" + std::to_string(std::random_device()()));
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
+    ~TemporaryFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
 
 class ExportTest : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(folder_.isValid());
         platform::clearShownMessages();
         platform::setShellOpenObserver([this](const std::string& target) { opened_.push_back(target); });
-        progressBar_.setMaximum(100);
-        progressBar_.setValue(50);
+        platform::setProgressMaximum(progressBar_, 100);
+        platform::setProgressPosition(progressBar_, 50);
     }
     void TearDown() override { platform::setShellOpenObserver({}); }
 
-    std::string path(const char* name) const { return folder_.filePath(name).toStdString(); }
+    std::string path(const char* name) const { return (folder_.path() / name).string(); }
     void addRows(const std::vector<platform::ListRow>& rows) { list_.appendRows(rows); }
     void exportTo(std::optional<std::string> name, std::optional<platform::Answer> answer = platform::Answer::No) {
         platform::queueSaveFileName(std::move(name));
         if (answer) platform::queueMessageAnswer(*answer);
-        research::exportList(&list_, platform::control(&progressBar_), platform::control(&exportLabel_), &fileDialog_);
+        research::exportList(&list_, progressBar_, exportLabel_, &fileDialog_);
     }
     std::vector<std::string> fileNamesInFolder() const {
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(folder_.path().toStdString())) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
             names.push_back(entry.path().filename().string());
         }
         return names;
     }
 
-    QTemporaryDir folder_;
+    TemporaryFolder folder_;
     platform::ListControl list_{eightColumns()};
-    QProgressBar progressBar_;
-    QLabel exportLabel_;
+    platform::Window window_{exportControls()};
+    platform::Control* progressBar_ = window_.control("progressBar");
+    platform::Control* exportLabel_ = window_.control("exportLabel");
     platform::FileDialog fileDialog_;
     std::vector<std::string> opened_;
 };
@@ -101,9 +136,9 @@ TEST_F(ExportTest, WritesEveryCellFollowedByATabAndEveryLineByCrLf) {
     EXPECT_EQ(readFile(path("out.xls")), header() + "1\t" + gbk("连衣裙") +
                                              "\t1200\t35\t2.92%\t1.5%\t0.87\t410\t\r\n"
                                              "2\ta\t\tx\ty\tz\tw\tv\t\r\n");
-    EXPECT_EQ(progressBar_.maximum(), 2);
-    EXPECT_EQ(progressBar_.value(), 2);
-    EXPECT_EQ(platform::controlText(&exportLabel_), gbk("整合完毕"));
+    EXPECT_EQ(platform::progressMaximum(progressBar_), 2);
+    EXPECT_EQ(platform::progressPosition(progressBar_), 2);
+    EXPECT_EQ(platform::controlText(exportLabel_), gbk("整合完毕"));
     const platform::SaveDialogSetup setup = platform::lastSaveDialogSetup();
     EXPECT_EQ(setup.initialName, "*.xls");
     EXPECT_EQ(setup.filter, "(*.xls)|*.xls|(*.xlsx)|*.xlsx");
@@ -115,8 +150,8 @@ TEST_F(ExportTest, WritesEveryCellFollowedByATabAndEveryLineByCrLf) {
 TEST_F(ExportTest, AnEmptyListGivesTheHeaderAlone) {
     exportTo(path("empty.xls"));
     EXPECT_EQ(readFile(path("empty.xls")), header());
-    EXPECT_EQ(progressBar_.maximum(), 0);
-    EXPECT_EQ(progressBar_.value(), 0);
+    EXPECT_EQ(platform::progressMaximum(progressBar_), 0);
+    EXPECT_EQ(platform::progressPosition(progressBar_), 0);
 }
 
 TEST_F(ExportTest, ACellWithATabIsWrittenAsItStands) {
@@ -133,7 +168,7 @@ TEST_F(ExportTest, YesOpensTheFile) {
 TEST_F(ExportTest, CancelStillLeavesTheLabel) {
     addRows({{"1", "a"}});
     exportTo(std::nullopt, std::nullopt);
-    EXPECT_EQ(platform::controlText(&exportLabel_), gbk("整合完毕"));
+    EXPECT_EQ(platform::controlText(exportLabel_), gbk("整合完毕"));
     EXPECT_TRUE(platform::shownMessages().empty());
     EXPECT_TRUE(fileNamesInFolder().empty());
 }
@@ -152,6 +187,7 @@ TEST_F(ExportTest, AFolderThatVanishedGivesTheMessageAndNoQuestion) {
     EXPECT_THAT(platform::shownMessages(), ElementsAre(gbk("文件导出失败：") + name));
 }
 
+#ifndef _WIN32
 // A file system that takes no more bytes, staged with the file size limit (root passes every
 // permission check): the old file stays as it was and no temporary file is left behind.
 TEST_F(ExportTest, AFailedWriteLeavesTheOldFileIntact) {
@@ -271,5 +307,7 @@ TEST_F(ExportTest, AWorkbookNeedsNoTemporaryFolder) {
     EXPECT_EQ(readSheet(path("out.xlsx"))["B2"], (SheetValue{"text", "a"}));
     EXPECT_THAT(fileNamesInFolder(), ElementsAre("out.xlsx"));
 }
+
+#endif
 
 }  // namespace
