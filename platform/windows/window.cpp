@@ -82,6 +82,32 @@ HWND browserHostOf(HWND window, HWND root) {
     return nullptr;
 }
 
+// The keys must not stay with a hidden window: when the focus is still in it, or nowhere, another open
+// window of the program on this thread takes it, as the system does when it finds one. (wine without
+// a window manager leaves it in the hidden window, inside its embedded browser.)
+void handOnFocus(HWND hidden) {
+    const HWND focus = GetFocus();
+    const HWND active = GetActiveWindow();
+    if (focus != nullptr && focus != hidden && !IsChild(hidden, focus) && active != nullptr && active != hidden) return;
+    struct Search {
+        HWND hidden;
+        HWND found = nullptr;
+    } search{hidden};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND candidate, LPARAM data) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(data);
+            if (candidate == s->hidden || !IsWindowVisible(candidate) || !isClass(candidate, kWindowClass)) return TRUE;
+            s->found = candidate;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    if (search.found == nullptr) return;
+    SetForegroundWindow(search.found);
+    SetActiveWindow(search.found);
+    if (!IsChild(search.found, GetFocus())) SetFocus(GetNextDlgTabItem(search.found, nullptr, FALSE));
+}
+
 }  // namespace
 
 struct Window::Native {
@@ -111,7 +137,11 @@ struct Window::Native {
         if (!open) return;
         open = false;
         ShowWindow(window, SW_HIDE);
-        if (closingEndsProgram) PostQuitMessage(0);
+        if (closingEndsProgram) {
+            PostQuitMessage(0);
+        } else {
+            handOnFocus(window);
+        }
     }
 
     HWND make(const ControlLayout& c, HWND parent, int id);

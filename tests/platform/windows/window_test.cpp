@@ -18,6 +18,7 @@
 
 #include "app/window_layout.h"
 #include "platform/browser_cookies.h"
+#include "platform/dialogs.h"
 #include "platform/gbk_literal.h"
 #include "platform/pending_events.h"
 #include "platform/ui_bridge.h"
@@ -368,6 +369,48 @@ TEST(LoginWindow, TheBrowserOpensTheAddressAndKeepsItsCookiesInTheStore) {
     EXPECT_TRUE(testing_support::waitFor([&] { return requests.load() > 0; }));
     EXPECT_TRUE(testing_support::waitFor(
         [&] { return platform::readBrowserCookies(address, true) == "loginSession=abc"; }));
+}
+
+// Closing the login window from its own button hands the keys back to the main window: they must not
+// stay with the hidden window and its browser, where Alt+F4 or Tab would reach nothing.
+TEST_F(MainWindow, ClosingAnotherWindowHandsTheKeysBack) {
+    window.show();
+    platform::Window login(app::loginWindowLayout());
+    login.show();
+    login.raise();
+    const HWND done = nativeHandle(login.control("loginDoneButton"));
+    SetFocus(done);
+    ASSERT_EQ(GetFocus(), done);
+    // As the login does: a message box first, answered by a person, then the window closes.
+    const DWORD uiThread = GetCurrentThreadId();
+    std::thread person([uiThread] {
+        for (int tries = 0; tries < 6000; ++tries) {
+            HWND box = nullptr;
+            EnumThreadWindows(
+                uiThread,
+                [](HWND w, LPARAM found) -> BOOL {
+                    if (!IsWindowVisible(w) || !platform::isClass(w, L"#32770")) return TRUE;
+                    *reinterpret_cast<HWND*>(found) = w;
+                    return FALSE;
+                },
+                reinterpret_cast<LPARAM>(&box));
+            if (box != nullptr) {
+                SendMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
+                return;
+            }
+            Sleep(10);
+        }
+    });
+    login.onClick("loginDoneButton", [&] {
+        platform::showMessage(gbk("登录成功 "));
+        login.close();
+    });
+    SendMessageW(done, BM_CLICK, 0, 0);
+    person.join();
+    platform::letPendingEventsRun();
+    EXPECT_FALSE(login.isOpen());
+    const HWND focus = GetFocus();
+    EXPECT_TRUE(focus != nullptr && IsChild(nativeHandle(window.handle()), focus)) << focus;
 }
 
 TEST(UiBridge, AnswersAWorkersCallsWhileTheLoopRuns) {
