@@ -53,9 +53,24 @@ int runBox(std::string_view text, UINT buttons) {
     const std::wstring shown = toWide(text);
     const std::wstring title = toWide(gbk("信息："));
     return onUiThread([&] {
-        const std::unique_ptr<std::remove_pointer_t<HHOOK>, Unhook> hook(
-            SetWindowsHookExW(WH_CALLWNDPROCRET, watchBoxes, nullptr, GetCurrentThreadId()));
-        return MessageBoxW(nullptr, shown.c_str(), title.c_str(), buttons | MB_TASKMODAL);
+        const HWND active = GetActiveWindow();
+        const HWND focus = GetFocus();
+        int answer = 0;
+        {
+            const std::unique_ptr<std::remove_pointer_t<HHOOK>, Unhook> hook(
+                SetWindowsHookExW(WH_CALLWNDPROCRET, watchBoxes, nullptr, GetCurrentThreadId()));
+            answer = MessageBoxW(nullptr, shown.c_str(), title.c_str(), buttons | MB_TASKMODAL);
+        }
+        // A box without an owner hands the keys back to no one in particular (under wine without a
+        // window manager, to nobody at all): the window and control that had them take them again.
+        if (active != nullptr && IsWindowVisible(active) && GetActiveWindow() != active) {
+            SetForegroundWindow(active);
+            SetActiveWindow(active);
+        }
+        if (focus != nullptr && IsWindow(focus) && GetFocus() != focus && GetActiveWindow() == GetAncestor(focus, GA_ROOT)) {
+            SetFocus(focus);
+        }
+        return answer;
     });
 }
 

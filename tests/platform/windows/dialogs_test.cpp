@@ -69,7 +69,7 @@ void press(HWND dialog, int button) {
     SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, button)));
 }
 
-TEST(MessageBox, QueuedAnswersAreTakenInTurnAndEveryTextIsRecorded) {
+TEST(MessageBoxes, QueuedAnswersAreTakenInTurnAndEveryTextIsRecorded) {
     platform::clearShownMessages();
     platform::queueMessageAnswer(platform::Answer::Yes);
     platform::queueMessageAnswer(platform::Answer::No);
@@ -84,10 +84,13 @@ TEST(MessageBox, QueuedAnswersAreTakenInTurnAndEveryTextIsRecorded) {
 
 // The box blocks every window of the UI thread until it is answered, and the UI thread serves the
 // workers' control calls meanwhile.
-TEST(MessageBox, IsTaskModalTitledAndServesWorkersWhileShown) {
+TEST(MessageBoxes, IsTaskModalTitledAndServesWorkersWhileShown) {
     platform::Window window(app::mainWindowLayout());
     window.show();
+    window.raise();
     const HWND main = nativeHandle(window.handle());
+    const HWND exportButton = nativeHandle(window.control("exportButton"));
+    SetFocus(exportButton);
     const DWORD uiThread = GetCurrentThreadId();
     std::wstring title;
     std::wstring message;
@@ -110,12 +113,13 @@ TEST(MessageBox, IsTaskModalTitledAndServesWorkersWhileShown) {
     EXPECT_EQ(platform::fromWide(message), gbk("文件已经导出 是否马上打开？"));
     EXPECT_FALSE(mainTookInput);
     EXPECT_TRUE(IsWindowEnabled(main));
+    EXPECT_EQ(GetFocus(), exportButton) << "the keys go back where they were";
     EXPECT_EQ(statusRead, gbk("筛选完毕"));
 }
 
 // A box sizes itself to its text; a short text still gets a box wide enough for its whole title, with
 // the button in the middle.
-TEST(MessageBox, AShortTextGetsABoxWideEnoughForTheTitle) {
+TEST(MessageBoxes, AShortTextGetsABoxWideEnoughForTheTitle) {
     const DWORD uiThread = GetCurrentThreadId();
     int width = 0;
     int buttonOffCentre = 0;
@@ -140,7 +144,7 @@ TEST(MessageBox, AShortTextGetsABoxWideEnoughForTheTitle) {
 }
 
 // A worker's box is shown on the UI thread, and the worker waits until it is closed.
-TEST(MessageBox, AWorkersBoxIsTheUiThreadsAndTheWorkerWaitsForIt) {
+TEST(MessageBoxes, AWorkersBoxIsTheUiThreadsAndTheWorkerWaitsForIt) {
     platform::Window window(app::mainWindowLayout());
     window.show();
     const DWORD uiThread = GetCurrentThreadId();
