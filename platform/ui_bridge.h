@@ -1,8 +1,9 @@
 #pragma once
 // The one road from worker threads to the user-interface thread. Every control operation of the
 // program goes through it: from a worker it runs on the UI thread and waits for the answer; on the UI
-// thread it runs at once. Needs a QApplication; workers blocked here when the loop ends simply stay
-// blocked until the process exits.
+// thread it runs at once. The UI thread is the one that made the application (platform/application.h;
+// on Linux any QApplication); workers blocked here when the loop ends simply stay blocked until the
+// process exits.
 
 #include <functional>
 #include <optional>
