@@ -4,12 +4,14 @@
 # setup program installs silently into a folder of the test's own, registers its uninstaller with the
 # installed programs and puts Quorvik in the Start menu; the installed program shows its window and,
 # closed as a user closes it (Alt+F4), ends with code 0; the registered uninstaller then removes the
-# folder, the Start-menu entry and the registration. The scratch folder (with the prefix) goes when
-# all is well and stays for a look when not; a screenshot of the started program stays in the build.
+# folder, the Start-menu entry, the registration and the one registry value the program wrote (the
+# login browser's mode). The scratch folder (with the prefix) goes when all is well and stays for a
+# look when not; a screenshot of the started program stays in the build.
 #   windows_install_test.sh BUILD_DIR SCRATCH_DIR VERSION
 set -euo pipefail
 build=$1 scratch=$2 version=$3
 root=$(cd "$(dirname "$0")/../.." && pwd)
+browser_mode_key='HKCU\Software\Microsoft\Internet Explorer\Main\FeatureControl\FEATURE_BROWSER_EMULATION'
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorvik'
 # Where the setup program keeps the folder it installed to.
 folder_key='HKLM\Software\The Quorvik developers\Quorvik'
@@ -103,6 +105,8 @@ code=0
 wait "$program" || code=$?
 program=""
 [ "$code" -eq 0 ] || fail "the program ended with code $code"
+registered_value() { wine_run reg query "$browser_mode_key" /v quorvik.exe >/dev/null 2>&1; }
+registered_value || fail "the program did not set the login browser's mode for quorvik.exe"
 
 # The registered uninstaller, as the list of installed programs runs it. It starts a copy of itself
 # and returns at once; the copy's work is done when the prefix's last process has ended.
@@ -112,6 +116,7 @@ all_ended
 [ ! -e "$menu" ] || fail "the uninstaller left the Start-menu folder with $(ls -A "$menu")"
 ! registered "$uninstall_key" || fail "the uninstaller left its registration"
 ! registered "$folder_key" || fail "the uninstaller left $folder_key"
+! registered_value || fail "the uninstaller left the login browser's mode for quorvik.exe"
 all_ended
 
 cd /
