@@ -1,6 +1,7 @@
-// The word-list passes over 100,000 bid-word rows, each run on a worker as its button runs it, with
-// the list shown in a table view, against the row-by-row way (a UI round trip per row, a search of the
-// whole kept text per row) measured on 10,000 rows.
+// The word-list passes the row-by-row way (a UI round trip per row, a search of the whole kept text
+// per row) on 10,000 bid-word rows, each run on a worker with the list shown in a table view, and the
+// de-duplication's decisions alone on 100,000. The passes as the program runs them, on 100,000 rows
+// of the real window, are in window_list_bench.cpp.
 
 #include <benchmark/benchmark.h>
 
@@ -86,11 +87,6 @@ void passBenchmark(benchmark::State& state, void (*pass)()) {
     }
     state.counters["removed"] = static_cast<double>(state.range(0) - w.list.rowCount());
 }
-
-void BM_Dedupe(benchmark::State& state) { passBenchmark(state, &research::dedupeWordList); }
-void BM_Filter(benchmark::State& state) { passBenchmark(state, &research::filterWordList); }
-BENCHMARK(BM_Dedupe)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Filter)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The decisions alone, without the list.
 void BM_DecideDedupe(benchmark::State& state) {

@@ -1,0 +1,191 @@
+// The result list of the program's real main window, shown, under its heaviest uses on 100,000 rows,
+// the same source on every platform: rows appended from a worker as the query appends its answers,
+// the de-duplication and the filter on a worker as their buttons start them while the UI thread runs
+// the message loop, and the export on the UI thread as its button runs it, answered through the
+// dialogs' seams. Each reports maxGapMs, the longest interval between two ticks of the UI thread's
+// loop (bench/ui_ticks.h): how long at a stretch the window could not answer its user.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/main_window.h"
+#include "bench/bid_rows.h"
+#include "bench/ui_ticks.h"
+#include "bench/window_benchmark_main.h"
+#include "platform/controls.h"
+#include "platform/dialogs.h"
+#include "platform/gbk_literal.h"
+#include "platform/list_control.h"
+#include "platform/pending_events.h"
+#include "research/shared_state.h"
+#include "research/word_list.h"
+
+namespace {
+
+constexpr int kRows = 100000;
+
+const std::vector<platform::ListRow>& benchRows() {
+    static const auto* rows = new std::vector<platform::ListRow>(bench_support::bidRows(kRows));
+    return *rows;
+}
+
+platform::ListControl& resultList() { return *research::mainControls().resultList; }
+
+// The main window, shown and painted, its list holding the first `rows` of benchRows().
+std::unique_ptr<app::MainWindow> shownWindow(int rows) {
+    research::createLocks();
+    auto window = std::make_unique<app::MainWindow>();
+    window->window().show();
+    if (rows > 0) {
+        resultList().appendRows({benchRows().begin(), benchRows().begin() + rows}, 0);
+    }
+    platform::letPendingEventsRun();
+    return window;
+}
+
+// Runs `work` on a worker while the UI thread runs the program's message loop, as after a click;
+// the worker then closes the main window, which ends the loop.
+template <class Work>
+void onWorkerWhileLoopRuns(Work work) {
+    std::thread worker([&] {
+        work();
+        platform::closeWindow(research::mainControls().mainWindow);
+    });
+    bench_support::benchmarkApplication()->run();
+    worker.join();
+}
+
+// 100,000 rows appended from a worker into the shown list, one answer of state.range(0) rows at a
+// time, each numbered on from the rows before it.
+void AppendFromWorker(benchmark::State& state) {
+    const size_t perAnswer = static_cast<size_t>(state.range(0));
+    bench_support::UiTicks& ticks = bench_support::uiTicks();
+    double maxGap = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<std::vector<platform::ListRow>> answers;
+        for (size_t first = 0; first < benchRows().size(); first += perAnswer) {
+            answers.emplace_back(benchRows().begin() + static_cast<std::ptrdiff_t>(first),
+                                 benchRows().begin() + static_cast<std::ptrdiff_t>(first + perAnswer));
+        }
+        auto window = shownWindow(0);
+        ticks.start();
+        state.ResumeTiming();
+        onWorkerWhileLoopRuns([&] {
+            for (std::vector<platform::ListRow>& answer : answers) resultList().appendRows(std::move(answer), 0);
+        });
+        state.PauseTiming();
+        ticks.stop();
+        maxGap = std::max(maxGap, ticks.longestGapMs());
+        if (resultList().rowCount() != kRows || resultList().cellText(kRows - 1, 0) != std::to_string(kRows)) {
+            state.SkipWithError("rows lost or misnumbered");
+        }
+        window.reset();
+        state.ResumeTiming();
+    }
+    state.counters["maxGapMs"] = maxGap;
+}
+BENCHMARK(AppendFromWorker)->Arg(200)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The delete words of the filter runs: two modifiers, found in about a fifth of the bid words.
+const char* const kDeleteWords = "网红\r\n冬季";
+
+// One word-list pass over 100,000 rows on a worker, as its button starts it.
+void passBenchmark(benchmark::State& state, void (*pass)()) {
+    bench_support::UiTicks& ticks = bench_support::uiTicks();
+    double maxGap = 0;
+    int removed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = shownWindow(kRows);
+        platform::setControlText(research::mainControls().deleteWordsBox, platform::gbk(kDeleteWords));
+        ticks.start();
+        state.ResumeTiming();
+        onWorkerWhileLoopRuns(pass);
+        state.PauseTiming();
+        ticks.stop();
+        maxGap = std::max(maxGap, ticks.longestGapMs());
+        removed = kRows - resultList().rowCount();
+        if (removed == 0 || resultList().cellText(0, 0) != "1") state.SkipWithError("nothing removed or not renumbered");
+        window.reset();
+        state.ResumeTiming();
+    }
+    state.counters["removed"] = removed;
+    state.counters["maxGapMs"] = maxGap;
+}
+
+void BM_Dedupe(benchmark::State& state) { passBenchmark(state, &research::dedupeWordList); }
+void BM_Filter(benchmark::State& state) { passBenchmark(state, &research::filterWordList); }
+BENCHMARK(BM_Dedupe)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_Filter)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// A folder of the benchmark's own under the system's temporary folder, removed at its end.
+class TempFolder {
+public:
+    TempFolder()
+        : path_(std::filesystem::temp_directory_path() /
+                ("quorvik-window-list-bench-" +
+                 std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()))) {
+        std::filesystem::create_directories(path_);
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    std::filesystem::path file(const char* name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// The export of the 100,000 rows as the export button runs it, to a file of the type `name` ends
+// in, the save dialog and the question "open it now?" (No) answered through their seams.
+void exportBenchmark(benchmark::State& state, const char* name) {
+    bench_support::UiTicks& ticks = bench_support::uiTicks();
+    auto window = shownWindow(kRows);
+    const TempFolder folder;
+    const std::filesystem::path path = folder.file(name);
+    double maxGap = 0;
+    for (auto _ : state) {
+        platform::clearShownMessages();
+        platform::queueSaveFileName(path.string());
+        platform::queueMessageAnswer(platform::Answer::No);
+        ticks.start();
+        window->onExportClicked();
+        state.PauseTiming();
+        // The first tick after the export closes the stretch the export kept the loop waiting.
+        while (ticks.ticks() == 0) {
+            platform::letPendingEventsRun();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ticks.stop();
+        maxGap = std::max(maxGap, ticks.longestGapMs());
+        // A written file is followed by the one question whether to open it.
+        if (platform::shownMessages() != std::vector<std::string>{platform::gbk("文件已经导出 是否马上打开？")}) {
+            state.SkipWithError("export failed");
+        }
+        state.ResumeTiming();
+    }
+    std::error_code missing;
+    const auto bytes = std::filesystem::file_size(path, missing);
+    if (missing) state.SkipWithError("no file written");
+    state.counters["bytes"] = static_cast<double>(missing ? 0 : bytes);
+    state.counters["maxGapMs"] = maxGap;
+}
+
+void BM_ExportXls(benchmark::State& state) { exportBenchmark(state, "rows.xls"); }
+void BM_ExportXlsx(benchmark::State& state) { exportBenchmark(state, "rows.xlsx"); }
+BENCHMARK(BM_ExportXls)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ExportXlsx)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) { return bench_support::runWindowBenchmarks(argc, argv); }
