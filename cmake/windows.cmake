@@ -39,8 +39,8 @@ set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
 add_subdirectory(tests)
 
-# The benchmarks of the text helpers, the pattern matcher and the report parsing, run under wine
-# beside the Linux figures: bench/<name>.exe of the build, e.g.
+# The benchmarks of the text helpers, the pattern matcher, the report parsing, the export and the main
+# window's list, run under wine beside the Linux figures: bench/<name>.exe of the build, e.g.
 #   scripts/wine-run build/windows build/windows/bench/text_bench.exe
 if(QUORVIK_BENCH)
   add_library(quorvik_benchmark INTERFACE)
@@ -55,6 +55,16 @@ if(QUORVIK_BENCH)
   # The answers come from the simulator's own report maker, whose two files need nothing else.
   target_sources(report_bench PRIVATE ${PROJECT_SOURCE_DIR}/sim/report.cpp ${PROJECT_SOURCE_DIR}/sim/hash.cpp)
   target_link_libraries(report_bench PRIVATE research)
+  # The export text alone.
+  add_executable(export_bench ${PROJECT_SOURCE_DIR}/bench/export_bench.cpp)
+  set_target_properties(export_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  target_link_libraries(export_bench PRIVATE research quorvik_benchmark)
+  # The main window's list, the same benchmark as on Linux (scripts/bench-windows runs both), in the
+  # real window with the program's resources, on an X display under wine.
+  add_executable(window_list_bench ${PROJECT_SOURCE_DIR}/bench/window_list_bench.cpp
+    ${PROJECT_SOURCE_DIR}/tests/support/test_hosts.cpp ${PROJECT_SOURCE_DIR}/packaging/windows/quorvik.rc)
+  set_target_properties(window_list_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  target_link_libraries(window_list_bench PRIVATE app test_support quorvik_benchmark)
 endif()
 
 # The setup program and the portable zip of quorvik.exe (packaging/windows); after the program's own
