@@ -4,8 +4,11 @@
 // message loop, platform::letPendingEventsRun), on any platform's loop.
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <thread>
 
+#include "platform/pending_events.h"
 #include "tests/support/ui_timer.h"
 
 namespace bench_support {
@@ -24,11 +27,19 @@ public:
         last_ = std::chrono::steady_clock::now();
         arm(generation_);
     }
-    // Ticks still due from this start are dropped when they come.
+    // Returns after the next tick, which closes the stretch the thread is in; lets the events run
+    // meanwhile when called on the UI thread. From any thread.
+    void waitForNextTick() const {
+        const int seen = ticks_;
+        while (ticks_ == seen) {
+            platform::letPendingEventsRun();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    // Ticks still due from this start are dropped when they come. On the UI thread.
     void stop() { running_ = false; }
-    // Ticks since start().
-    int ticks() const { return ticks_; }
-    // The longest interval between two ticks (the first counted from start()), in milliseconds.
+    // The longest interval between two ticks (the first counted from start()), in milliseconds. On
+    // the UI thread, or after stop().
     double longestGapMs() const { return longestMs_; }
 
 private:
@@ -45,7 +56,7 @@ private:
 
     unsigned generation_ = 0;
     bool running_ = false;
-    int ticks_ = 0;
+    std::atomic<int> ticks_{0};  // read by a waiting worker
     double longestMs_ = 0;
     std::chrono::steady_clock::time_point last_;
 };

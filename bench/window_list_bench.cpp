@@ -2,8 +2,9 @@
 // the same source on every platform: rows appended from a worker as the query appends its answers,
 // the de-duplication and the filter on a worker as their buttons start them while the UI thread runs
 // the message loop, and the export on the UI thread as its button runs it, answered through the
-// dialogs' seams. Each reports maxGapMs, the longest interval between two ticks of the UI thread's
-// loop (bench/ui_ticks.h): how long at a stretch the window could not answer its user.
+// dialogs' seams. The time is that of the work alone, from its start to its last row. Each reports
+// maxGapMs, the longest interval between two ticks of the UI thread's loop (bench/ui_ticks.h): how
+// long at a stretch the window could not answer its user.
 
 #include <benchmark/benchmark.h>
 
@@ -23,6 +24,7 @@
 #include "platform/gbk_literal.h"
 #include "platform/list_control.h"
 #include "platform/pending_events.h"
+#include "platform/ui_bridge.h"
 #include "research/shared_state.h"
 #include "research/word_list.h"
 
@@ -45,20 +47,42 @@ std::unique_ptr<app::MainWindow> shownWindow(int rows) {
     if (rows > 0) {
         resultList().appendRows({benchRows().begin(), benchRows().begin() + rows}, 0);
     }
-    platform::letPendingEventsRun();
+    // Two ticks let the first painting pass, which is no part of what is measured.
+    bench_support::UiTicks& ticks = bench_support::uiTicks();
+    ticks.start();
+    ticks.waitForNextTick();
+    ticks.waitForNextTick();
+    ticks.stop();
     return window;
 }
 
-// Runs `work` on a worker while the UI thread runs the program's message loop, as after a click;
-// the worker then closes the main window, which ends the loop.
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Runs `work` on a worker while the UI thread runs the program's message loop, as after a click,
+// and returns how long the work took. The ticks stop after the first one past the work; then the
+// worker closes the main window, which ends the loop. The close is not counted: under wine without
+// a window manager, hiding a window waits two seconds for a manager that never answers.
 template <class Work>
-void onWorkerWhileLoopRuns(Work work) {
+double onWorkerWhileLoopRuns(Work work) {
+    double seconds = 0;
     std::thread worker([&] {
+        const Clock::time_point start = Clock::now();
         work();
-        platform::closeWindow(research::mainControls().mainWindow);
+        seconds = secondsSince(start);
+        bench_support::uiTicks().waitForNextTick();
+        platform::runOnUiThread([] {
+            bench_support::uiTicks().stop();
+            platform::closeWindow(research::mainControls().mainWindow);
+        });
     });
+    bench_support::uiTicks().start();
     bench_support::benchmarkApplication()->run();
     worker.join();
+    return seconds;
 }
 
 // 100,000 rows appended from a worker into the shown list, one answer of state.range(0) rows at a
@@ -68,30 +92,24 @@ void AppendFromWorker(benchmark::State& state) {
     bench_support::UiTicks& ticks = bench_support::uiTicks();
     double maxGap = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         std::vector<std::vector<platform::ListRow>> answers;
         for (size_t first = 0; first < benchRows().size(); first += perAnswer) {
             answers.emplace_back(benchRows().begin() + static_cast<std::ptrdiff_t>(first),
                                  benchRows().begin() + static_cast<std::ptrdiff_t>(first + perAnswer));
         }
         auto window = shownWindow(0);
-        ticks.start();
-        state.ResumeTiming();
-        onWorkerWhileLoopRuns([&] {
+        state.SetIterationTime(onWorkerWhileLoopRuns([&] {
             for (std::vector<platform::ListRow>& answer : answers) resultList().appendRows(std::move(answer), 0);
-        });
-        state.PauseTiming();
-        ticks.stop();
+        }));
         maxGap = std::max(maxGap, ticks.longestGapMs());
         if (resultList().rowCount() != kRows || resultList().cellText(kRows - 1, 0) != std::to_string(kRows)) {
             state.SkipWithError("rows lost or misnumbered");
         }
         window.reset();
-        state.ResumeTiming();
     }
     state.counters["maxGapMs"] = maxGap;
 }
-BENCHMARK(AppendFromWorker)->Arg(200)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(AppendFromWorker)->Arg(200)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 // The delete words of the filter runs: two modifiers, found in about a fifth of the bid words.
 const char* const kDeleteWords = "网红\r\n冬季";
@@ -102,19 +120,13 @@ void passBenchmark(benchmark::State& state, void (*pass)()) {
     double maxGap = 0;
     int removed = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         auto window = shownWindow(kRows);
         platform::setControlText(research::mainControls().deleteWordsBox, platform::gbk(kDeleteWords));
-        ticks.start();
-        state.ResumeTiming();
-        onWorkerWhileLoopRuns(pass);
-        state.PauseTiming();
-        ticks.stop();
+        state.SetIterationTime(onWorkerWhileLoopRuns(pass));
         maxGap = std::max(maxGap, ticks.longestGapMs());
         removed = kRows - resultList().rowCount();
         if (removed == 0 || resultList().cellText(0, 0) != "1") state.SkipWithError("nothing removed or not renumbered");
         window.reset();
-        state.ResumeTiming();
     }
     state.counters["removed"] = removed;
     state.counters["maxGapMs"] = maxGap;
@@ -122,8 +134,8 @@ void passBenchmark(benchmark::State& state, void (*pass)()) {
 
 void BM_Dedupe(benchmark::State& state) { passBenchmark(state, &research::dedupeWordList); }
 void BM_Filter(benchmark::State& state) { passBenchmark(state, &research::filterWordList); }
-BENCHMARK(BM_Dedupe)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_Filter)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_Dedupe)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_Filter)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 // A folder of the benchmark's own under the system's temporary folder, removed at its end.
 class TempFolder {
@@ -159,20 +171,16 @@ void exportBenchmark(benchmark::State& state, const char* name) {
         platform::queueSaveFileName(path.string());
         platform::queueMessageAnswer(platform::Answer::No);
         ticks.start();
+        const Clock::time_point start = Clock::now();
         window->onExportClicked();
-        state.PauseTiming();
-        // The first tick after the export closes the stretch the export kept the loop waiting.
-        while (ticks.ticks() == 0) {
-            platform::letPendingEventsRun();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        state.SetIterationTime(secondsSince(start));
+        ticks.waitForNextTick();
         ticks.stop();
         maxGap = std::max(maxGap, ticks.longestGapMs());
         // A written file is followed by the one question whether to open it.
         if (platform::shownMessages() != std::vector<std::string>{platform::gbk("文件已经导出 是否马上打开？")}) {
             state.SkipWithError("export failed");
         }
-        state.ResumeTiming();
     }
     std::error_code missing;
     const auto bytes = std::filesystem::file_size(path, missing);
@@ -183,8 +191,8 @@ void exportBenchmark(benchmark::State& state, const char* name) {
 
 void BM_ExportXls(benchmark::State& state) { exportBenchmark(state, "rows.xls"); }
 void BM_ExportXlsx(benchmark::State& state) { exportBenchmark(state, "rows.xlsx"); }
-BENCHMARK(BM_ExportXls)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_ExportXlsx)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ExportXls)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_ExportXlsx)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 }  // namespace
 
