@@ -70,6 +70,7 @@ int ListModel::appendRows(std::vector<ListRow> rows, int numberColumn) {
         rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
         // The view repaints only the new rows that come into sight, and keeps its scroll position.
         if (view_ != nullptr) {
+            pauseRedraw();
             ListView_SetItemCountEx(view_, static_cast<int>(rows_.size()), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
         }
         return first;
@@ -122,6 +123,10 @@ std::vector<ListRow> ListModel::snapshot() const {
 }
 
 void ListModel::attach(HWND view) {
+    if (view_ != nullptr && redrawPaused_) {
+        KillTimer(view_, reinterpret_cast<UINT_PTR>(this));
+        resumeRedraw();
+    }
     view_ = view;
     if (view_ != nullptr) ListView_SetItemCountEx(view_, static_cast<int>(rows_.size()), LVSICF_NOSCROLL);
 }
@@ -138,6 +143,26 @@ void ListModel::fillCell(NMLVDISPINFOW& request) const {
     const size_t shown = std::min(text.size(), static_cast<size_t>(item.cchTextMax - 1));
     std::copy_n(text.data(), shown, item.pszText);
     item.pszText[shown] = L'\0';
+}
+
+void ListModel::pauseRedraw() {
+    if (redrawPaused_) return;
+    // The timer is the view's, so it goes with the view; its id is this model.
+    if (SetTimer(view_, reinterpret_cast<UINT_PTR>(this), kRedrawPauseMs, &ListModel::onRedrawTimer) == 0) return;
+    SendMessageW(view_, WM_SETREDRAW, FALSE, 0);
+    redrawPaused_ = true;
+}
+
+void ListModel::resumeRedraw() {
+    redrawPaused_ = false;
+    // The view brings its scroll bar up to date and paints all it shows.
+    SendMessageW(view_, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(view_, nullptr, TRUE);
+}
+
+void CALLBACK ListModel::onRedrawTimer(HWND view, UINT, UINT_PTR model, DWORD) {
+    KillTimer(view, model);
+    reinterpret_cast<ListModel*>(model)->resumeRedraw();
 }
 
 int ListModel::selectedRow() const {

@@ -43,6 +43,15 @@ private:
     // Tells the view the row count after rows went, with the selection moved to `selected` (the
     // view keeps it by index, not by row) and the rows in sight painted again.
     void showRemoval(int selected);
+    // Appends come in bursts of hundreds from a query's worker, and each new count makes the view
+    // redraw its scroll bar at once, which costs milliseconds under wine. So the view stops drawing
+    // at the first append of a burst and draws everything once kRedrawPauseMs later: it still knows
+    // every row at once, and shows them at most that much later.
+    void pauseRedraw();
+    void resumeRedraw();
+    static void CALLBACK onRedrawTimer(HWND view, UINT, UINT_PTR model, DWORD);
+    static constexpr UINT kRedrawPauseMs = 100;
+    bool redrawPaused_ = false;
 
     std::vector<ListControl::Column> columns_;
     std::vector<ListRow> rows_;
