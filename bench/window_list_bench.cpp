@@ -47,11 +47,12 @@ std::unique_ptr<app::MainWindow> shownWindow(int rows) {
     if (rows > 0) {
         resultList().appendRows({benchRows().begin(), benchRows().begin() + rows}, 0);
     }
-    // Two ticks let the first painting pass, which is no part of what is measured.
+    // The first painting is no part of what is measured, nor the one a list may put off for a
+    // moment after many rows (a tenth of a second on Windows).
     bench_support::UiTicks& ticks = bench_support::uiTicks();
+    const auto shown = std::chrono::steady_clock::now();
     ticks.start();
-    ticks.waitForNextTick();
-    ticks.waitForNextTick();
+    while (std::chrono::steady_clock::now() - shown < std::chrono::milliseconds(300)) ticks.waitForNextTick();
     ticks.stop();
     return window;
 }
