@@ -156,6 +156,28 @@ TEST_F(ResultList, AWorkerAppendsWhileTheUiThreadReads) {
     }
 }
 
+// The highest row the view's scroll bar reaches.
+int scrollBarEnd(HWND view) {
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_RANGE;
+    GetScrollInfo(view, SB_VERT, &info);
+    return info.nMax;
+}
+
+// A burst of appends holds the view's drawing for a moment (each new count would redraw its scroll
+// bar); it knows every row at once, and its scroll bar catches up once the loop has run.
+TEST_F(ResultList, TheViewDrawsAgainAfterABurstOfAppends) {
+    window.show();
+    for (int first = 0; first < 10000; first += 200) list.appendRows(keywordRows(200, first), 0);
+    EXPECT_EQ(ListView_GetItemCount(view), 10000);
+    EXPECT_EQ(shownText(view, 9999, 0), "10000");
+    EXPECT_TRUE(testing_support::waitFor([&] { return scrollBarEnd(view) == 9999; }));
+    list.appendRows(keywordRows(1, 10000), 0);
+    EXPECT_TRUE(testing_support::waitFor([&] { return scrollBarEnd(view) == 10000; }))
+        << "a later burst holds and resumes the drawing again";
+}
+
 TEST(ListControl, WorksWithoutAWindow) {
     platform::ListControl list({{"a", 10}, {"b", 20}});
     list.appendRows({{"1", "x"}, {"2", "y"}});
