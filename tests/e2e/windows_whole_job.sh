@@ -21,6 +21,7 @@ delete_word=毛衣
 records=200
 
 rm -rf "$out" && mkdir -p "$out"
+out=$(cd "$out" && pwd)
 pids=()
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
@@ -35,11 +36,19 @@ fail() { echo "windows whole job: $*" >&2; shot failure || true; exit 1; }
 # run cannot help this one, and wine shows no window of a desktop that was made without a display.
 wine_run() { "$root/scripts/wine-run" "$out" "$@"; }
 export WINEPREFIX="$out/wine-prefix"
+# The windows of the program that runs now ($app, once set): wine gives each X window the process id.
+visible() {
+  if [ -n "${app:-}" ]; then
+    xdotool search --all --onlyvisible --pid "$app" --name "$1" 2>/dev/null
+  else
+    xdotool search --onlyvisible --name "$1" 2>/dev/null
+  fi
+}
 # Waits until a visible window whose name matches $1 exists and prints its id.
 window() {
   for _ in $(seq 1 300); do
     local id
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1) || true
+    id=$(visible "$1" | head -1) || true
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.1
   done
@@ -48,7 +57,15 @@ window() {
 # Waits until no visible window whose name matches $1 is left.
 gone() {
   for _ in $(seq 1 300); do
-    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+    visible "$1" >/dev/null || return 0
+    sleep 0.1
+  done
+  return 1
+}
+# Waits until the window with id $1 is no longer shown.
+gone_window() {
+  for _ in $(seq 1 300); do
+    xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable' || return 0
     sleep 0.1
   done
   return 1
@@ -58,7 +75,23 @@ focus() { xdotool windowfocus --sync "$1"; }
 # layout's own, as in whole_job.sh.
 click() { focus "$1"; xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.3; }
 # Chinese text reaches the program the way a user's paste does; wine turns the line feeds into CR LF.
-paste() { printf '%s' "$1" | xclip -selection clipboard; xdotool key ctrl+v; sleep 0.2; }
+# wine reads the X clipboard when the program pastes, but at most once in two seconds (its
+# SELECTION_UPDATE_DELAY): a paste sooner after the last one would get the last one's text. So each
+# paste waits out that interval after the one before, and then waits until the program has fetched
+# the text from xclip (verbose, xclip counts the requests it answered; wine asks nothing before the
+# paste).
+pastes=0
+paste() {
+  pastes=$((pastes + 1))
+  local log="$out/xclip-$pastes.log"
+  [ "$pastes" -eq 1 ] || sleep 2.2
+  printf '%s' "$1" | xclip -verbose -selection clipboard >"$log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 1 300); do grep -q 'request number 1' "$log" && break; sleep 0.1; done
+  xdotool key ctrl+v
+  for _ in $(seq 1 300); do grep -q 'request number 2' "$log" && return 0; sleep 0.1; done
+  fail "the program did not take the pasted text from the clipboard: $(cat "$log")"
+}
 sim_requests() { grep -c "$1" "$out/sim.log" || true; }
 wait_requests() {
   for _ in $(seq 1 600); do [ "$(sim_requests "$1")" -ge "$2" ] && return 0; sleep 0.1; done
@@ -81,7 +114,9 @@ pids+=($!)
 for _ in $(seq 1 100); do grep -q '^port' "$out/sim.out" 2>/dev/null && break; sleep 0.1; done
 grep -q '^port' "$out/sim.out" || fail "the simulator did not start"
 
-run_demo() { wine_run "$demo" >>"$out/quorvik.log" 2>&1 & }
+# Started straight from here, so that $! is the program's own process (wine runs it in the process
+# that scripts/wine-run execs into).
+run_demo() { "$root/scripts/wine-run" "$out" "$demo" >>"$out/quorvik.log" 2>&1 & }
 
 # Until the counter answers, the title bar shows nothing (wine names the X window's class after the
 # executable, so the window is found without a caption). The counter request goes out as the window
@@ -100,8 +135,10 @@ sleep 0.5
 shot blank-caption
 caption=$(xdotool getwindowname "$blank")
 [ -z "${caption// /}" ] || fail "the caption before the counter answered was '$caption'"
-kill "$first"
+# A wine process ignores SIGTERM.
+kill -KILL "$first"
 wait "$first" 2>/dev/null || true
+gone_window "$blank" || fail "the first start's window stayed after its process ended"
 
 run_demo
 app=$!
@@ -165,8 +202,11 @@ for name in words.xls words.xlsx; do
 done
 
 # Close the window as a user does; the program ends with code 0.
-focus "$main"
-xdotool key --window "$main" alt+F4
+# Without a window manager wine makes a window the active one when it is clicked, not when X gives
+# it the focus, so the main window, left inactive by the question's closing, is clicked on its empty
+# background first.
+click "$main" 900 600
+xdotool key alt+F4
 for _ in $(seq 1 200); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$app" 2>/dev/null && fail "the program did not end after its window closed"
 code=0
