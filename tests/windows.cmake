@@ -67,3 +67,11 @@ foreach(stem window_test list_control_test dialogs_test)
 endforeach()
 quorvik_window_test(research_word_list_test research/word_list_test.cpp research)
 quorvik_window_test(research_export_test research/export_test.cpp research)
+
+# The whole job under wine: quorvik-demo.exe driven from outside against the Linux simulator, whose
+# program and the export checker come from the ci build (scripts/test builds ci before windows).
+add_test(NAME e2e_windows_whole_job
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/windows_whole_job.sh $<TARGET_FILE:quorvik-demo>
+          ${PROJECT_SOURCE_DIR}/build/ci/sim/quorvik-sim ${PROJECT_SOURCE_DIR}/build/ci/tests/e2e_check_export
+          ${CMAKE_BINARY_DIR}/e2e ${QUORVIK_DEMO_PORT})
+set_tests_properties(e2e_windows_whole_job PROPERTIES TIMEOUT 600)

@@ -20,6 +20,10 @@ keywords=(男装 连衣裙 女鞋)
 delete_word=毛衣
 records=200
 
+for program in "$sim" "$checker"; do
+  [ -x "$program" ] || { echo "windows whole job: no $program; build the ci preset first:" \
+    "cmake --preset ci && cmake --build --preset ci --target quorvik-sim e2e_check_export" >&2; exit 1; }
+done
 rm -rf "$out" && mkdir -p "$out"
 out=$(cd "$out" && pwd)
 pids=()
