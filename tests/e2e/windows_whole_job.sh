@@ -139,7 +139,7 @@ sleep 0.5
 shot blank-caption
 caption=$(xdotool getwindowname "$blank")
 [ -z "${caption// /}" ] || fail "the caption before the counter answered was '$caption'"
-# A wine process ignores SIGTERM.
+# SIGKILL: a wine process still ran a second after SIGTERM here.
 kill -KILL "$first"
 wait "$first" 2>/dev/null || true
 gone_window "$blank" || fail "the first start's window stayed after its process ended"
@@ -206,9 +206,8 @@ for name in words.xls words.xlsx; do
 done
 
 # Close the window as a user does; the program ends with code 0.
-# Without a window manager wine makes a window the active one when it is clicked, not when X gives
-# it the focus, so the main window, left inactive by the question's closing, is clicked on its empty
-# background first.
+# Without a window manager wine makes a window the active one (the one its keys go to) when it is
+# clicked, not when X gives it the focus: the main window is clicked on its empty background first.
 click "$main" 900 600
 xdotool key alt+F4
 for _ in $(seq 1 200); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
