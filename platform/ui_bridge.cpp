@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
+#include <atomic>
+#include <thread>
 
 #include "platform/ui_call_queue.h"
 
@@ -24,6 +26,23 @@ void runOnUiThread(const std::function<void()>& task) {
 
 void letPendingEventsRun() {
     if (isUiThread()) QCoreApplication::processEvents();
+}
+
+void runBesideUiThread(const std::function<void()>& task) {
+    auto* app = QCoreApplication::instance();
+    if (app == nullptr || !isUiThread()) {
+        task();
+        return;
+    }
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        task();
+        done = true;
+        // Wakes the loop below, which may be waiting for an event.
+        QMetaObject::invokeMethod(app, [] {}, Qt::QueuedConnection);
+    });
+    while (!done) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+    worker.join();
 }
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "platform/gbk_literal.h"
 #include "platform/list_control.h"
+#include "platform/pending_events.h"
 #include "platform/shell_open.h"
 #include "research/export_text.h"
 
@@ -22,9 +23,13 @@ void exportList(platform::ListControl* list, platform::Control* progressBar, pla
 
     platform::setProgressPosition(progressBar, 0);
     platform::setProgressMaximum(progressBar, static_cast<int>(rows.size()));
-    // The bar moves in steps of many rows: painting it once per row would cost more than the text.
-    const std::string content = exportText(titles, rows, [&](int rowsDone) {
-        platform::setProgressPosition(progressBar, rowsDone);
+    // The text is made and written beside the UI thread, which keeps the window painted meanwhile
+    // and takes no input, so the export still ends before the next click counts. The rows above
+    // are the list as it stood when the export began, whatever workers change in it meanwhile.
+    std::string content;
+    platform::runBesideUiThread([&] {
+        // The bar moves in steps of many rows: painting it once per row would cost more than the text.
+        content = exportText(titles, rows, [&](int rowsDone) { platform::setProgressPosition(progressBar, rowsDone); });
     });
     platform::setControlText(exportLabel, platform::gbk("整合完毕"));
 
@@ -32,9 +37,13 @@ void exportList(platform::ListControl* list, platform::Control* progressBar, pla
     if (!fileDialog->show()) return;
     const std::string fileName = fileDialog->fileName();
 
-    std::optional<std::string> bytes = wantsWorkbook(fileName) ? exportWorkbook(titles, rows, fileName) : content;
-    // A failed or interrupted export leaves an existing file as it was.
-    if (!bytes || !platform::replaceFile(fileName, *bytes)) {
+    bool written = false;
+    platform::runBesideUiThread([&] {
+        std::optional<std::string> bytes = wantsWorkbook(fileName) ? exportWorkbook(titles, rows, fileName) : content;
+        // A failed or interrupted export leaves an existing file as it was.
+        written = bytes && platform::replaceFile(fileName, *bytes);
+    });
+    if (!written) {
         platform::showMessage(platform::gbk("文件导出失败：") + fileName);
         return;
     }

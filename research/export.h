@@ -9,7 +9,9 @@ class ListControl;
 
 namespace research {
 
-// Runs on the UI thread from start to end; the save dialog and the question are modal.
+// Called on the UI thread, it returns when the export has ended. The text is made and the file
+// written on a thread of their own, while the window stays painted and takes no input; the save
+// dialog and the question are modal.
 void exportList(platform::ListControl* list, platform::Control* progressBar, platform::Control* exportLabel,
                 platform::FileDialog* fileDialog);
 

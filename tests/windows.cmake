@@ -65,6 +65,7 @@ endfunction()
 foreach(stem window_test list_control_test dialogs_test)
   quorvik_window_test(platform_windows_${stem} platform/windows/${stem}.cpp app)
 endforeach()
+quorvik_window_test(platform_pending_events_test platform/pending_events_test.cpp platform)
 quorvik_window_test(research_word_list_test research/word_list_test.cpp research)
 quorvik_window_test(research_export_test research/export_test.cpp research)
 

@@ -2,6 +2,10 @@
 
 #include <windows.h>
 
+#include <atomic>
+#include <optional>
+#include <thread>
+
 #include "platform/windows/native_controls.h"
 
 namespace platform {
@@ -24,6 +28,35 @@ void letPendingEventsRun() {
         }
         dispatchWindowMessage(message);
     }
+}
+
+void runBesideUiThread(const std::function<void()>& task) {
+    if (!isUiThread()) {
+        task();
+        return;
+    }
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        task();
+        done = true;
+        PostThreadMessageW(uiThreadId, WM_NULL, 0, 0);  // wakes the wait below
+    });
+    // Paint, posted (the UI bridge's calls, timers) and sent messages only: input stays queued.
+    constexpr UINT kServed = PM_QS_PAINT | PM_QS_POSTMESSAGE | PM_QS_SENDMESSAGE;
+    std::optional<WPARAM> quitCode;
+    while (!done) {
+        MSG message;
+        while (!done && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE | kServed)) {
+            if (message.message == WM_QUIT) {
+                quitCode = message.wParam;  // handed back to the message loop that owns it below
+            } else {
+                dispatchWindowMessage(message);
+            }
+        }
+        if (!done) MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_PAINT | QS_POSTMESSAGE | QS_SENDMESSAGE | QS_TIMER);
+    }
+    worker.join();
+    if (quitCode) PostQuitMessage(static_cast<int>(*quitCode));
 }
 
 }  // namespace platform
