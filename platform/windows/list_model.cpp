@@ -171,7 +171,8 @@ int ListModel::selectedRow() const {
 
 void ListModel::showRemoval(int selected) {
     if (view_ == nullptr) return;
-    ListView_SetItemState(view_, -1, 0, LVIS_SELECTED);
+    // Clearing the selection of every item visits every row; with none selected there is nothing to clear.
+    if (selectedRow() >= 0) ListView_SetItemState(view_, -1, 0, LVIS_SELECTED);
     ListView_SetItemCountEx(view_, static_cast<int>(rows_.size()), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
     if (selected >= 0) ListView_SetItemState(view_, selected, LVIS_SELECTED, LVIS_SELECTED);
     // Every row after the first removed one moved up: the rows in sight are painted again.
