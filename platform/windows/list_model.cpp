@@ -7,119 +7,48 @@
 
 namespace platform {
 
-ListModel::ListModel(std::vector<ListControl::Column> columns) : columns_(std::move(columns)) {}
-
-int ListModel::columnCount() const {
-    return onUiThread([&] { return static_cast<int>(columns_.size()); });
-}
-
-std::string ListModel::columnTitle(int column) const {
-    return onUiThread([&] {
-        return column >= 0 && column < static_cast<int>(columns_.size()) ? columns_[column].title
-                                                                         : std::string();
-    });
-}
-
-int ListModel::columnWidth(int column) const {
-    return onUiThread([&] {
-        return column >= 0 && column < static_cast<int>(columns_.size()) ? columns_[column].width : 0;
-    });
-}
-
-int ListModel::rowCount() const {
-    return onUiThread([&] { return static_cast<int>(rows_.size()); });
-}
-
-std::string ListModel::cellText(int row, int column) const {
-    return onUiThread([&] {
-        if (row < 0 || row >= static_cast<int>(rows_.size())) return std::string();
-        if (column < 0 || column >= static_cast<int>(columns_.size())) return std::string();
-        return rows_[row][column];
-    });
-}
+ListModel::ListModel(std::vector<ListControl::Column> columns) : table_(std::move(columns)) {}
 
 void ListModel::setCellText(int row, int column, std::string_view text) {
     onUiThread([&] {
-        if (row < 0 || row >= static_cast<int>(rows_.size())) return;
-        if (column < 0 || column >= static_cast<int>(columns_.size())) return;
-        rows_[row][column] = std::string(text);
-        if (view_ != nullptr) ListView_RedrawItems(view_, row, row);
+        if (table_.setCellText(row, column, text) && view_ != nullptr) ListView_RedrawItems(view_, row, row);
     });
 }
 
 void ListModel::deleteRow(int row) {
     onUiThread([&] {
-        if (row < 0 || row >= static_cast<int>(rows_.size())) return;
-        const int selected = selectedRow();
-        rows_.erase(rows_.begin() + row);
-        showRemoval(selected < row ? selected : selected == row ? -1 : selected - 1);
+        if (!table_.hasRow(row)) return;
+        showRemoval(table_.removeRow(row, selectedRow()));
     });
 }
 
 int ListModel::appendRows(std::vector<ListRow> rows, int numberColumn) {
     return onUiThread([&] {
-        const int first = static_cast<int>(rows_.size());
+        const int first = table_.fitRows(rows, numberColumn);
         if (rows.empty()) return first;
-        const size_t width = columns_.size();
-        for (size_t i = 0; i < rows.size(); ++i) {
-            rows[i].resize(width);
-            if (numberColumn >= 0 && numberColumn < static_cast<int>(width)) {
-                rows[i][numberColumn] = std::to_string(first + static_cast<int>(i) + 1);
-            }
-        }
-        rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+        table_.append(std::move(rows));
         // The view repaints only the new rows that come into sight, and keeps its scroll position.
         if (view_ != nullptr) {
             pauseRedraw();
-            ListView_SetItemCountEx(view_, static_cast<int>(rows_.size()), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+            ListView_SetItemCountEx(view_, table_.rowCount(), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
         }
         return first;
     });
 }
 
-std::vector<std::string> ListModel::columnTexts(int column) const {
-    return onUiThread([&] {
-        std::vector<std::string> texts;
-        if (column < 0 || column >= static_cast<int>(columns_.size())) return texts;
-        texts.reserve(rows_.size());
-        for (const ListRow& row : rows_) texts.push_back(row[column]);
-        return texts;
-    });
-}
-
 void ListModel::deleteRows(std::vector<int> rows) {
     onUiThread([&] {
-        std::vector<char> doomed(rows_.size(), 0);
-        bool any = false;
-        for (int r : rows) {
-            if (r >= 0 && r < static_cast<int>(rows_.size())) doomed[r] = any = true;
-        }
-        if (!any) return;
-        const int selected = selectedRow();
-        int selectedAfter = -1;
-        size_t kept = 0;
-        for (size_t i = 0; i < rows_.size(); ++i) {
-            if (doomed[i]) continue;
-            if (static_cast<int>(i) == selected) selectedAfter = static_cast<int>(kept);
-            if (kept != i) rows_[kept] = std::move(rows_[i]);
-            ++kept;
-        }
-        rows_.resize(kept);
-        showRemoval(selectedAfter);
+        const std::vector<char> marked = table_.markRows(rows);
+        if (marked.empty()) return;
+        showRemoval(table_.removeMarked(marked, selectedRow()));
     });
 }
 
 void ListModel::renumber(int column) {
     onUiThread([&] {
-        if (column < 0 || column >= static_cast<int>(columns_.size()) || rows_.empty()) return;
-        for (size_t i = 0; i < rows_.size(); ++i) rows_[i][column] = std::to_string(i + 1);
         // Only the rows in sight are painted again; the others are asked for when they come into sight.
-        if (view_ != nullptr) InvalidateRect(view_, nullptr, FALSE);
+        if (table_.renumber(column) && view_ != nullptr) InvalidateRect(view_, nullptr, FALSE);
     });
-}
-
-std::vector<ListRow> ListModel::snapshot() const {
-    return onUiThread([&] { return rows_; });
 }
 
 void ListModel::attach(HWND view) {
@@ -128,17 +57,14 @@ void ListModel::attach(HWND view) {
         resumeRedraw();
     }
     view_ = view;
-    if (view_ != nullptr) ListView_SetItemCountEx(view_, static_cast<int>(rows_.size()), LVSICF_NOSCROLL);
+    if (view_ != nullptr) ListView_SetItemCountEx(view_, table_.rowCount(), LVSICF_NOSCROLL);
 }
 
 void ListModel::fillCell(NMLVDISPINFOW& request) const {
     LVITEMW& item = request.item;
     if ((item.mask & LVIF_TEXT) == 0 || item.pszText == nullptr || item.cchTextMax <= 0) return;
     std::wstring text;
-    if (item.iItem >= 0 && item.iItem < static_cast<int>(rows_.size()) && item.iSubItem >= 0 &&
-        item.iSubItem < static_cast<int>(columns_.size())) {
-        text = toWide(rows_[item.iItem][item.iSubItem]);
-    }
+    if (const std::string* cell = table_.cell(item.iItem, item.iSubItem)) text = toWide(*cell);
     // The view's buffer holds what one cell can show; a longer text is cut at its end.
     const size_t shown = std::min(text.size(), static_cast<size_t>(item.cchTextMax - 1));
     std::copy_n(text.data(), shown, item.pszText);
@@ -148,7 +74,8 @@ void ListModel::fillCell(NMLVDISPINFOW& request) const {
 void ListModel::pauseRedraw() {
     if (redrawPaused_) return;
     // The timer is the view's, so it goes with the view; its id is this model.
-    if (SetTimer(view_, reinterpret_cast<UINT_PTR>(this), kRedrawPauseMs, &ListModel::onRedrawTimer) == 0) return;
+    if (SetTimer(view_, reinterpret_cast<UINT_PTR>(this), kRedrawPauseMs, &ListModel::onRedrawTimer) == 0)
+        return;
     SendMessageW(view_, WM_SETREDRAW, FALSE, 0);
     redrawPaused_ = true;
 }
@@ -173,27 +100,10 @@ void ListModel::showRemoval(int selected) {
     if (view_ == nullptr) return;
     // Clearing the selection of every item visits every row; with none selected there is nothing to clear.
     if (selectedRow() >= 0) ListView_SetItemState(view_, -1, 0, LVIS_SELECTED);
-    ListView_SetItemCountEx(view_, static_cast<int>(rows_.size()), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+    ListView_SetItemCountEx(view_, table_.rowCount(), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
     if (selected >= 0) ListView_SetItemState(view_, selected, LVIS_SELECTED, LVIS_SELECTED);
     // Every row after the first removed one moved up: the rows in sight are painted again.
     InvalidateRect(view_, nullptr, FALSE);
 }
-
-ListControl::ListControl(std::vector<Column> columns) : model_(std::make_unique<ListModel>(std::move(columns))) {}
-ListControl::~ListControl() = default;
-int ListControl::columnCount() const { return model_->columnCount(); }
-std::string ListControl::columnTitle(int column) const { return model_->columnTitle(column); }
-int ListControl::columnWidth(int column) const { return model_->columnWidth(column); }
-int ListControl::rowCount() const { return model_->rowCount(); }
-std::string ListControl::cellText(int row, int column) const { return model_->cellText(row, column); }
-void ListControl::setCellText(int row, int column, std::string_view text) { model_->setCellText(row, column, text); }
-void ListControl::deleteRow(int row) { model_->deleteRow(row); }
-int ListControl::appendRows(std::vector<ListRow> rows, int numberColumn) {
-    return model_->appendRows(std::move(rows), numberColumn);
-}
-std::vector<std::string> ListControl::columnTexts(int column) const { return model_->columnTexts(column); }
-void ListControl::deleteRows(std::vector<int> rows) { model_->deleteRows(std::move(rows)); }
-void ListControl::renumber(int column) { model_->renumber(column); }
-std::vector<ListRow> ListControl::snapshot() const { return model_->snapshot(); }
 
 }  // namespace platform

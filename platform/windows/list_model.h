@@ -1,7 +1,7 @@
 #pragma once
 // The Windows side of platform/list_control.h: the list's rows and titles, kept on the UI thread and
 // shown by a report-mode list view in virtual mode, which asks for the text of each cell it paints.
-// The operations are those of ListControl, each run on the UI thread.
+// The changes of ListControl run here on the UI thread and tell the view what changed.
 
 #include <windows.h>
 // windows.h first: the other system headers build on its types.
@@ -12,32 +12,29 @@
 #include <vector>
 
 #include "platform/list_control.h"
+#include "platform/list_table.h"
 
 namespace platform {
 
 class ListModel {
-public:
+  public:
     explicit ListModel(std::vector<ListControl::Column> columns);
 
-    int columnCount() const;
-    std::string columnTitle(int column) const;
-    int columnWidth(int column) const;
-    int rowCount() const;
-    std::string cellText(int row, int column) const;
+    // Read on the UI thread only.
+    const ListTable& table() const { return table_; }
+
     void setCellText(int row, int column, std::string_view text);
     void deleteRow(int row);
     int appendRows(std::vector<ListRow> rows, int numberColumn);
-    std::vector<std::string> columnTexts(int column) const;
     void deleteRows(std::vector<int> rows);
     void renumber(int column);
-    std::vector<ListRow> snapshot() const;
 
     // For the window, on the UI thread: the list view that shows the rows from now on (nullptr: none),
     // and the text of the cell it asks for (its LVN_GETDISPINFOW).
     void attach(HWND view);
     void fillCell(NMLVDISPINFOW& request) const;
 
-private:
+  private:
     // The row the view shows selected, -1 for none.
     int selectedRow() const;
     // Tells the view the row count after rows went, with the selection moved to `selected` (the
@@ -53,8 +50,7 @@ private:
     static constexpr UINT kRedrawPauseMs = 100;
     bool redrawPaused_ = false;
 
-    std::vector<ListControl::Column> columns_;
-    std::vector<ListRow> rows_;
+    ListTable table_;
     HWND view_ = nullptr;
 };
 

@@ -1,0 +1,104 @@
+#include "platform/list_table.h"
+
+#include <iterator>
+#include <utility>
+
+namespace platform {
+
+ListTable::ListTable(std::vector<ListControl::Column> columns) : columns_(std::move(columns)) {}
+
+int ListTable::columnCount() const {
+    return static_cast<int>(columns_.size());
+}
+
+std::string ListTable::columnTitle(int column) const {
+    return hasColumn(column) ? columns_[column].title : std::string();
+}
+
+int ListTable::columnWidth(int column) const {
+    return hasColumn(column) ? columns_[column].width : 0;
+}
+
+int ListTable::rowCount() const {
+    return static_cast<int>(rows_.size());
+}
+
+bool ListTable::hasRow(int row) const {
+    return row >= 0 && row < static_cast<int>(rows_.size());
+}
+
+bool ListTable::hasColumn(int column) const {
+    return column >= 0 && column < static_cast<int>(columns_.size());
+}
+
+const std::string* ListTable::cell(int row, int column) const {
+    return hasRow(row) && hasColumn(column) ? &rows_[row][column] : nullptr;
+}
+
+std::string ListTable::cellText(int row, int column) const {
+    const std::string* text = cell(row, column);
+    return text != nullptr ? *text : std::string();
+}
+
+bool ListTable::setCellText(int row, int column, std::string_view text) {
+    if (!hasRow(row) || !hasColumn(column)) return false;
+    rows_[row][column] = std::string(text);
+    return true;
+}
+
+int ListTable::fitRows(std::vector<ListRow>& rows, int numberColumn) const {
+    const int first = static_cast<int>(rows_.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        rows[i].resize(columns_.size());
+        if (hasColumn(numberColumn)) rows[i][numberColumn] = std::to_string(first + static_cast<int>(i) + 1);
+    }
+    return first;
+}
+
+void ListTable::append(std::vector<ListRow> rows) {
+    rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+}
+
+int ListTable::removeRow(int row, int tracked) {
+    rows_.erase(rows_.begin() + row);
+    return tracked < row ? tracked : tracked == row ? -1 : tracked - 1;
+}
+
+std::vector<char> ListTable::markRows(const std::vector<int>& rows) const {
+    std::vector<char> marked(rows_.size(), 0);
+    bool any = false;
+    for (int r : rows) {
+        if (hasRow(r)) marked[r] = any = true;
+    }
+    if (!any) marked.clear();
+    return marked;
+}
+
+int ListTable::removeMarked(const std::vector<char>& marked, int tracked) {
+    int trackedAfter = -1;
+    size_t kept = 0;
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        if (marked[i]) continue;
+        if (static_cast<int>(i) == tracked) trackedAfter = static_cast<int>(kept);
+        if (kept != i) rows_[kept] = std::move(rows_[i]);
+        ++kept;
+    }
+    rows_.resize(kept);
+    return trackedAfter;
+}
+
+std::vector<std::string> ListTable::columnTexts(int column) const {
+    std::vector<std::string> texts;
+    if (!hasColumn(column)) return texts;
+    texts.reserve(rows_.size());
+    for (const ListRow& row : rows_) texts.push_back(row[column]);
+    return texts;
+}
+
+bool ListTable::renumber(int column) {
+    if (!hasColumn(column) || rows_.empty()) return false;
+    for (size_t i = 0; i < rows_.size(); ++i) rows_[i][column] = std::to_string(i + 1);
+    return true;
+}
+
+}  // namespace platform
