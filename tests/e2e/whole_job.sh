@@ -41,8 +41,21 @@ gone() {
   return 1
 }
 click() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.3; }
-# Chinese text reaches the program the way a user's paste does.
-paste() { printf '%s' "$1" | xclip -selection clipboard; xdotool key ctrl+v; sleep 0.2; }
+# Chinese text reaches the program the way a user's paste does. xclip owns the clipboard only some
+# time after it starts, so the paste waits until it does, and then until the program has fetched the
+# text (xclip, verbose, counts the requests it answered).
+pastes=0
+paste() {
+  pastes=$((pastes + 1))
+  local log="$out/xclip-$pastes.log"
+  printf '%s' "$1" | xclip -verbose -selection clipboard >"$log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 1 300); do grep -q 'request number 1' "$log" && break; sleep 0.1; done
+  xdotool key ctrl+v
+  for _ in $(seq 1 300); do grep -q 'request number 2' "$log" && break; sleep 0.1; done
+  grep -q 'request number 2' "$log" || fail "the program did not take the pasted text from the clipboard"
+  sleep 0.2
+}
 sim_requests() { grep -c "$1" "$out/sim.log" || true; }
 wait_requests() {
   for _ in $(seq 1 600); do [ "$(sim_requests "$1")" -ge "$2" ] && return 0; sleep 0.1; done
