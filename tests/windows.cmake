@@ -37,13 +37,17 @@ set(web_web_fetch_test_filter --gtest_filter=-Pages/Charset.ReDecodesDeclaredPag
 # the Linux transport writes "Name:".
 set(web_http_transport_test_filter
   --gtest_filter=-Requests/Wire.CarriesOnlyTheGivenHeadersPlusHostAndLength/EmptyValueIsSent)
+# These run on an X display too, as the window tests below do: the first program of the prefix that
+# touches user32 starts wine's desktop process, and one started without a display keeps every later
+# program of the prefix from making a window.
 foreach(source ${windows_tests})
   string(REGEX REPLACE "/.*" "" folder ${source})
   get_filename_component(stem ${source} NAME_WE)
   set(target ${folder}_${stem})
   add_executable(${target} ${source})
   target_link_libraries(${target} PRIVATE ${folder} test_support GTest::gtest_main GTest::gmock)
-  add_test(NAME ${target} COMMAND ${target} ${${target}_filter})
+  add_test(NAME ${target} COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/windows/with_display.sh
+    ${PROJECT_SOURCE_DIR}/scripts/wine-run ${CMAKE_BINARY_DIR} $<TARGET_FILE:${target}> ${${target}_filter})
   set_tests_properties(${target} PROPERTIES TIMEOUT 600)
 endforeach()
 
@@ -66,6 +70,7 @@ foreach(stem window_test list_control_test dialogs_test)
   quorvik_window_test(platform_windows_${stem} platform/windows/${stem}.cpp app)
 endforeach()
 quorvik_window_test(platform_pending_events_test platform/pending_events_test.cpp platform)
+quorvik_window_test(platform_list_control_test platform/list_control_test.cpp platform)
 quorvik_window_test(research_word_list_test research/word_list_test.cpp research)
 quorvik_window_test(research_export_test research/export_test.cpp research)
 
