@@ -1,4 +1,6 @@
-#include "platform/dialog_seams.h"
+// The dialogs of platform/dialogs.h on either system: a test's queued answer when there is one, else
+// the system's own box or dialog.
+#include "platform/system_dialogs.h"
 
 #include <deque>
 #include <mutex>
@@ -19,8 +21,7 @@ Seams& seams() {
     return instance;
 }
 
-}  // namespace
-
+// Records `text` as shown and hands out the next queued answer, nullopt when none is queued.
 std::optional<Answer> takeMessageAnswer(std::string_view text) {
     Seams& s = seams();
     std::lock_guard lock(s.mutex);
@@ -31,6 +32,8 @@ std::optional<Answer> takeMessageAnswer(std::string_view text) {
     return answer;
 }
 
+// Records `setup` as the last one asked and hands out the next queued file name (itself nullopt for
+// a cancelled dialog); nullopt when none is queued.
 std::optional<std::optional<std::string>> takeSaveFileName(const SaveDialogSetup& setup) {
     Seams& s = seams();
     std::lock_guard lock(s.mutex);
@@ -39,6 +42,26 @@ std::optional<std::optional<std::string>> takeSaveFileName(const SaveDialogSetup
     std::optional<std::string> name = std::move(s.fileNames.front());
     s.fileNames.pop_front();
     return name;
+}
+
+}  // namespace
+
+void showMessage(std::string_view text) {
+    if (takeMessageAnswer(text)) return;
+    showSystemBox(text, false);
+}
+
+bool askYesNo(std::string_view text) {
+    if (auto answer = takeMessageAnswer(text)) return *answer == Answer::Yes;
+    return showSystemBox(text, true);
+}
+
+bool FileDialog::show() {
+    std::optional<std::optional<std::string>> queued = takeSaveFileName(setup_);
+    std::optional<std::string> name = queued ? std::move(*queued) : showSystemSaveDialog(setup_);
+    if (!name) return false;
+    fileName_ = std::move(*name);
+    return true;
 }
 
 void queueMessageAnswer(Answer answer) {

@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 
-#include "platform/dialog_seams.h"
+#include "platform/system_dialogs.h"
 #include "platform/gbk_literal.h"
 #include "platform/ui_bridge.h"
 #include "platform/widgets.h"
@@ -35,14 +35,8 @@ QMessageBox::StandardButton runBox(std::string_view text, QMessageBox::StandardB
 
 }  // namespace
 
-void showMessage(std::string_view text) {
-    if (takeMessageAnswer(text)) return;
-    runBox(text, QMessageBox::Ok);
-}
-
-bool askYesNo(std::string_view text) {
-    if (auto answer = takeMessageAnswer(text)) return *answer == Answer::Yes;
-    return runBox(text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+bool showSystemBox(std::string_view text, bool yesNo) {
+    return runBox(text, yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok) == QMessageBox::Yes;
 }
 
 namespace {
@@ -74,8 +68,9 @@ public:
     }
 };
 
-std::optional<std::string> askSaveFileName(const SaveDialogSetup& setup) {
-    if (auto queued = takeSaveFileName(setup)) return std::move(*queued);
+}  // namespace
+
+std::optional<std::string> showSystemSaveDialog(const SaveDialogSetup& setup) {
     return onUiThread([&]() -> std::optional<std::string> {
         SaveDialog dialog;
         dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -94,15 +89,6 @@ std::optional<std::string> askSaveFileName(const SaveDialogSetup& setup) {
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
         return fromQString(dialog.selectedFiles().front());
     });
-}
-
-}  // namespace
-
-bool FileDialog::show() {
-    std::optional<std::string> name = askSaveFileName(setup_);
-    if (!name) return false;
-    fileName_ = std::move(*name);
-    return true;
 }
 
 }  // namespace platform

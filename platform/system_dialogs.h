@@ -1,6 +1,6 @@
 #pragma once
-// The test seams of platform/dialogs.h, shared by the boxes and dialogs of both systems: each takes
-// its queued answer here before it would show itself.
+// Each system's own message boxes and save dialog, which platform/dialogs.h shows unless a test has
+// queued the answer (platform/dialog_seams.cpp). Callable from any thread: they show on the UI thread.
 
 #include <optional>
 #include <string>
@@ -10,11 +10,10 @@
 
 namespace platform {
 
-// Records `text` as shown and hands out the next queued answer, nullopt when none is queued.
-std::optional<Answer> takeMessageAnswer(std::string_view text);
+// A box with the title "信息：" and `text`, with OK alone or with Yes and No; true for Yes.
+bool showSystemBox(std::string_view text, bool yesNo);
 
-// Records `setup` as the last one asked and hands out the next queued file name (itself nullopt for
-// a cancelled dialog); nullopt when none is queued.
-std::optional<std::optional<std::string>> takeSaveFileName(const SaveDialogSetup& setup);
+// The save dialog as `setup` asks for it; the chosen name, nullopt when cancelled.
+std::optional<std::string> showSystemSaveDialog(const SaveDialogSetup& setup);
 
 }  // namespace platform

@@ -7,7 +7,7 @@
 #include <memory>
 #include <type_traits>
 
-#include "platform/dialog_seams.h"
+#include "platform/system_dialogs.h"
 #include "platform/gbk_literal.h"
 #include "platform/ui_bridge.h"
 #include "platform/windows/native_controls.h"
@@ -85,8 +85,9 @@ std::wstring dialogFilter(std::string_view filter) {
     return parts;
 }
 
-std::optional<std::string> askSaveFileName(const SaveDialogSetup& setup) {
-    if (auto queued = takeSaveFileName(setup)) return std::move(*queued);
+}  // namespace
+
+std::optional<std::string> showSystemSaveDialog(const SaveDialogSetup& setup) {
     return onUiThread([&]() -> std::optional<std::string> {
         const std::wstring filter = dialogFilter(setup.filter);
         std::wstring name(32768, L'\0');
@@ -109,23 +110,8 @@ std::optional<std::string> askSaveFileName(const SaveDialogSetup& setup) {
     });
 }
 
-}  // namespace
-
-void showMessage(std::string_view text) {
-    if (takeMessageAnswer(text)) return;
-    runBox(text, MB_OK);
-}
-
-bool askYesNo(std::string_view text) {
-    if (auto answer = takeMessageAnswer(text)) return *answer == Answer::Yes;
-    return runBox(text, MB_YESNO) == IDYES;
-}
-
-bool FileDialog::show() {
-    std::optional<std::string> name = askSaveFileName(setup_);
-    if (!name) return false;
-    fileName_ = std::move(*name);
-    return true;
+bool showSystemBox(std::string_view text, bool yesNo) {
+    return runBox(text, yesNo ? MB_YESNO : MB_OK) == IDYES;
 }
 
 }  // namespace platform
