@@ -1,12 +1,11 @@
-// ListControl on either platform: the readers ask the table on the UI thread, the writers go to the
-// platform's ListModel, which changes the table and tells its view.
+// ListControl on either platform: the readers read the table on their own thread, the writers go to
+// the platform's ListModel, which changes the table on the UI thread and tells its view.
 #ifdef _WIN32
 #include "platform/windows/list_model.h"
 #else
 #include "platform/list_model.h"
 #endif
 
-#include "platform/ui_bridge.h"
 
 namespace platform {
 
@@ -15,25 +14,25 @@ ListControl::ListControl(std::vector<Column> columns)
 ListControl::~ListControl() = default;
 
 int ListControl::columnCount() const {
-    return onUiThread([&] { return model_->table().columnCount(); });
+    return model_->table().read([&](const ListTable& t) { return t.columnCount(); });
 }
 std::string ListControl::columnTitle(int column) const {
-    return onUiThread([&] { return model_->table().columnTitle(column); });
+    return model_->table().read([&](const ListTable& t) { return t.columnTitle(column); });
 }
 int ListControl::columnWidth(int column) const {
-    return onUiThread([&] { return model_->table().columnWidth(column); });
+    return model_->table().read([&](const ListTable& t) { return t.columnWidth(column); });
 }
 int ListControl::rowCount() const {
-    return onUiThread([&] { return model_->table().rowCount(); });
+    return model_->table().read([&](const ListTable& t) { return t.rowCount(); });
 }
 std::string ListControl::cellText(int row, int column) const {
-    return onUiThread([&] { return model_->table().cellText(row, column); });
+    return model_->table().read([&](const ListTable& t) { return t.cellText(row, column); });
 }
 std::vector<std::string> ListControl::columnTexts(int column) const {
-    return onUiThread([&] { return model_->table().columnTexts(column); });
+    return model_->table().read([&](const ListTable& t) { return t.columnTexts(column); });
 }
 std::vector<ListRow> ListControl::snapshot() const {
-    return onUiThread([&] { return model_->table().rows(); });
+    return model_->table().read([&](const ListTable& t) { return t.rows(); });
 }
 
 void ListControl::setCellText(int row, int column, std::string_view text) {

@@ -1,9 +1,10 @@
 #pragma once
 // The report-mode list: a table of text cells in code page 936, shown by the platform's list view.
 // It stands in for the list view control, so every operation may be called from any thread and is
-// synchronous: from a worker it runs on the UI thread (platform/ui_bridge.h) and returns its answer.
-// The table is only ever changed on the UI thread, so each operation is atomic with respect to every
-// other. Built for 100,000 rows: the bulk operations cost one UI-thread step for any number of rows.
+// synchronous. A change runs on the UI thread (platform/ui_bridge.h) and returns when the view knows
+// of it; a read runs on the calling thread while no change runs. So each operation is atomic with
+// respect to every other. Built for 100,000 rows: a change costs one UI-thread step for any number
+// of rows, and a worker's bulk read costs the UI thread nothing.
 
 #include <memory>
 #include <string>

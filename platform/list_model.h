@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/list_control.h"
-#include "platform/list_table.h"
+#include "platform/locked_list_table.h"
 
 namespace platform {
 
@@ -17,8 +17,7 @@ class ListModel : public QAbstractTableModel {
   public:
     explicit ListModel(std::vector<ListControl::Column> columns);
 
-    // Read on the UI thread only.
-    const ListTable& table() const { return table_; }
+    const LockedListTable& table() const { return table_; }
 
     void setCellText(int row, int column, std::string_view text);
     void deleteRow(int row);
@@ -33,7 +32,7 @@ class ListModel : public QAbstractTableModel {
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
   private:
-    ListTable table_;
+    LockedListTable table_;
 };
 
 }  // namespace platform

@@ -19,22 +19,26 @@ void exportList(platform::ListControl* list, platform::Control* progressBar, pla
                 platform::FileDialog* fileDialog) {
     std::vector<std::string> titles(static_cast<size_t>(list->columnCount()));
     for (size_t c = 0; c < titles.size(); ++c) titles[c] = list->columnTitle(static_cast<int>(c));
-    const std::vector<platform::ListRow> rows = list->snapshot();
-
-    platform::setProgressPosition(progressBar, 0);
-    platform::setProgressMaximum(progressBar, static_cast<int>(rows.size()));
-    // The text is made and written beside the UI thread, which keeps the window painted meanwhile
-    // and takes no input, so the export still ends before the next click counts. The rows above
-    // are the list as it stood when the export began, whatever workers change in it meanwhile.
+    // The rows are copied, the text made and the file written beside the UI thread, which keeps the
+    // window painted meanwhile and takes no input, so the export still ends before the next click
+    // counts. The copy is the list as it stood when the export began, whatever workers change in it
+    // meanwhile; it is freed beside the UI thread too, as freeing 100,000 rows costs as much.
+    std::vector<platform::ListRow> rows;
     std::string content;
     platform::runBesideUiThread([&] {
+        rows = list->snapshot();
+        platform::setProgressPosition(progressBar, 0);
+        platform::setProgressMaximum(progressBar, static_cast<int>(rows.size()));
         // The bar moves in steps of many rows: painting it once per row would cost more than the text.
         content = exportText(titles, rows, [&](int rowsDone) { platform::setProgressPosition(progressBar, rowsDone); });
     });
     platform::setControlText(exportLabel, platform::gbk("整合完毕"));
 
     fileDialog->setup({"*.xls", "(*.xls)|*.xls|(*.xlsx)|*.xlsx", true});
-    if (!fileDialog->show()) return;
+    if (!fileDialog->show()) {
+        platform::runBesideUiThread([&] { rows = {}; });
+        return;
+    }
     const std::string fileName = fileDialog->fileName();
 
     bool written = false;
@@ -42,6 +46,7 @@ void exportList(platform::ListControl* list, platform::Control* progressBar, pla
         std::optional<std::string> bytes = wantsWorkbook(fileName) ? exportWorkbook(titles, rows, fileName) : content;
         // A failed or interrupted export leaves an existing file as it was.
         written = bytes && platform::replaceFile(fileName, *bytes);
+        rows = {};
     });
     if (!written) {
         platform::showMessage(platform::gbk("文件导出失败：") + fileName);

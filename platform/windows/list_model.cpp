@@ -11,26 +11,28 @@ ListModel::ListModel(std::vector<ListControl::Column> columns) : table_(std::mov
 
 void ListModel::setCellText(int row, int column, std::string_view text) {
     onUiThread([&] {
-        if (table_.setCellText(row, column, text) && view_ != nullptr) ListView_RedrawItems(view_, row, row);
+        const bool changed = table_.change([&](ListTable& t) { return t.setCellText(row, column, text); });
+        if (changed && view_ != nullptr) ListView_RedrawItems(view_, row, row);
     });
 }
 
 void ListModel::deleteRow(int row) {
     onUiThread([&] {
-        if (!table_.hasRow(row)) return;
-        showRemoval(table_.removeRow(row, selectedRow()));
+        if (!table_.viewed().hasRow(row)) return;
+        const int selected = selectedRow();
+        showRemoval(table_.change([&](ListTable& t) { return t.removeRow(row, selected); }));
     });
 }
 
 int ListModel::appendRows(std::vector<ListRow> rows, int numberColumn) {
     return onUiThread([&] {
-        const int first = table_.fitRows(rows, numberColumn);
+        const int first = table_.viewed().fitRows(rows, numberColumn);
         if (rows.empty()) return first;
-        table_.append(std::move(rows));
+        table_.change([&](ListTable& t) { t.append(std::move(rows)); });
         // The view repaints only the new rows that come into sight, and keeps its scroll position.
         if (view_ != nullptr) {
             pauseRedraw();
-            ListView_SetItemCountEx(view_, table_.rowCount(), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+            ListView_SetItemCountEx(view_, table_.viewed().rowCount(), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
         }
         return first;
     });
@@ -38,16 +40,18 @@ int ListModel::appendRows(std::vector<ListRow> rows, int numberColumn) {
 
 void ListModel::deleteRows(std::vector<int> rows) {
     onUiThread([&] {
-        const std::vector<char> marked = table_.markRows(rows);
+        const std::vector<char> marked = table_.viewed().markRows(rows);
         if (marked.empty()) return;
-        showRemoval(table_.removeMarked(marked, selectedRow()));
+        const int selected = selectedRow();
+        showRemoval(table_.change([&](ListTable& t) { return t.removeMarked(marked, selected); }));
     });
 }
 
 void ListModel::renumber(int column) {
     onUiThread([&] {
         // Only the rows in sight are painted again; the others are asked for when they come into sight.
-        if (table_.renumber(column) && view_ != nullptr) InvalidateRect(view_, nullptr, FALSE);
+        const bool changed = table_.change([&](ListTable& t) { return t.renumber(column); });
+        if (changed && view_ != nullptr) InvalidateRect(view_, nullptr, FALSE);
     });
 }
 
@@ -57,14 +61,14 @@ void ListModel::attach(HWND view) {
         resumeRedraw();
     }
     view_ = view;
-    if (view_ != nullptr) ListView_SetItemCountEx(view_, table_.rowCount(), LVSICF_NOSCROLL);
+    if (view_ != nullptr) ListView_SetItemCountEx(view_, table_.viewed().rowCount(), LVSICF_NOSCROLL);
 }
 
 void ListModel::fillCell(NMLVDISPINFOW& request) const {
     LVITEMW& item = request.item;
     if ((item.mask & LVIF_TEXT) == 0 || item.pszText == nullptr || item.cchTextMax <= 0) return;
     std::wstring text;
-    if (const std::string* cell = table_.cell(item.iItem, item.iSubItem)) text = toWide(*cell);
+    if (const std::string* cell = table_.viewed().cell(item.iItem, item.iSubItem)) text = toWide(*cell);
     // The view's buffer holds what one cell can show; a longer text is cut at its end.
     const size_t shown = std::min(text.size(), static_cast<size_t>(item.cchTextMax - 1));
     std::copy_n(text.data(), shown, item.pszText);
@@ -100,7 +104,7 @@ void ListModel::showRemoval(int selected) {
     if (view_ == nullptr) return;
     // Clearing the selection of every item visits every row; with none selected there is nothing to clear.
     if (selectedRow() >= 0) ListView_SetItemState(view_, -1, 0, LVIS_SELECTED);
-    ListView_SetItemCountEx(view_, table_.rowCount(), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+    ListView_SetItemCountEx(view_, table_.viewed().rowCount(), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
     if (selected >= 0) ListView_SetItemState(view_, selected, LVIS_SELECTED, LVIS_SELECTED);
     // Every row after the first removed one moved up: the rows in sight are painted again.
     InvalidateRect(view_, nullptr, FALSE);

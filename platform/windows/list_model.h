@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/list_control.h"
-#include "platform/list_table.h"
+#include "platform/locked_list_table.h"
 
 namespace platform {
 
@@ -20,8 +20,7 @@ class ListModel {
   public:
     explicit ListModel(std::vector<ListControl::Column> columns);
 
-    // Read on the UI thread only.
-    const ListTable& table() const { return table_; }
+    const LockedListTable& table() const { return table_; }
 
     void setCellText(int row, int column, std::string_view text);
     void deleteRow(int row);
@@ -50,7 +49,7 @@ class ListModel {
     static constexpr UINT kRedrawPauseMs = 100;
     bool redrawPaused_ = false;
 
-    ListTable table_;
+    LockedListTable table_;
     HWND view_ = nullptr;
 };
 

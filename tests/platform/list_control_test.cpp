@@ -1,0 +1,101 @@
+// The list's reads from workers: they run on the worker's own thread, so a worker copies the list
+// while the UI thread is busy, and each read still sees the table between two changes.
+
+#include "platform/list_control.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/pending_events.h"
+#include "tests/support/wait.h"
+
+namespace {
+
+std::vector<platform::ListControl::Column> twoColumns() { return {{"no", 50}, {"word", 100}}; }
+
+// Rows whose second cell tells their batch and place, so that a copy of a half-made change shows.
+std::vector<platform::ListRow> batch(int number, int rows) {
+    std::vector<platform::ListRow> out;
+    for (int r = 0; r < rows; ++r) out.push_back({"", "batch" + std::to_string(number) + "-" + std::to_string(r)});
+    return out;
+}
+
+TEST(ListControl, AWorkerReadsTheListWhileTheUiThreadIsBusy) {
+    ASSERT_TRUE(platform::isUiThread());
+    platform::ListControl list(twoColumns());
+    list.appendRows(batch(0, 1000), 0);
+
+    std::atomic<bool> done{false};
+    std::vector<std::string> words;
+    std::vector<platform::ListRow> rows;
+    std::thread worker([&] {
+        words = list.columnTexts(1);
+        rows = list.snapshot();
+        done = true;
+    });
+    // This thread runs no events meanwhile, as during a long UI-thread step; the limit only turns a
+    // hang into a failure.
+    for (int i = 0; i < 3000 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const bool readWithoutTheUiThread = done;
+    EXPECT_TRUE(testing_support::waitFor([&] { return done.load(); }));
+    worker.join();
+
+    EXPECT_TRUE(readWithoutTheUiThread);
+    ASSERT_EQ(words.size(), 1000u);
+    EXPECT_EQ(words[999], "batch0-999");
+    ASSERT_EQ(rows.size(), 1000u);
+    EXPECT_EQ(rows[999], (platform::ListRow{"1000", "batch0-999"}));
+}
+
+TEST(ListControl, AWorkerCopiesOnlyWholeChangesWhileTheUiThreadChangesTheList) {
+    ASSERT_TRUE(platform::isUiThread());
+    platform::ListControl list(twoColumns());
+    constexpr int kBatch = 500;
+    constexpr int kBatches = 40;
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> copies{0};
+    std::vector<std::string> faults;
+    std::thread reader([&] {
+        while (!stop) {
+            const std::vector<platform::ListRow> rows = list.snapshot();
+            // Batches are appended whole and then every other one is deleted whole, renumbering after.
+            if (rows.size() % kBatch != 0) faults.push_back("a copy of " + std::to_string(rows.size()) + " rows");
+            for (size_t r = 0; r < rows.size(); r += kBatch) {
+                const std::string& first = rows[r][1];
+                const std::string prefix = first.substr(0, first.find('-') + 1);
+                for (size_t i = 0; i < kBatch; ++i) {
+                    if (rows[r + i][1] != prefix + std::to_string(i)) faults.push_back("a mixed batch at " + std::to_string(r));
+                }
+            }
+            ++copies;
+        }
+    });
+    for (int b = 0; b < kBatches; ++b) {
+        list.appendRows(batch(b, kBatch), 0);
+        if (b % 2 == 1) {
+            std::vector<int> previous;
+            for (int r = 0; r < kBatch; ++r) previous.push_back(list.rowCount() - 2 * kBatch + r);
+            list.deleteRows(previous);
+            list.renumber(0);
+        }
+        platform::letPendingEventsRun();
+    }
+    // At least one copy after the last change.
+    const int seen = copies;
+    EXPECT_TRUE(testing_support::waitFor([&] { return copies > seen; }));
+    stop = true;
+    reader.join();
+
+    EXPECT_TRUE(faults.empty()) << faults.front();
+    EXPECT_EQ(list.rowCount(), kBatches / 2 * kBatch);
+    EXPECT_EQ(list.cellText(0, 1), "batch1-0");
+    EXPECT_EQ(list.cellText(list.rowCount() - 1, 0), std::to_string(kBatches / 2 * kBatch));
+}
+
+}  // namespace
