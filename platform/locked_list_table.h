@@ -1,11 +1,12 @@
 #pragma once
 // A list's table between the UI thread, which alone changes it, and the threads that read it. A
-// reader on another thread holds it shared while it reads, so a worker copies even 100,000 rows on
+// reader on another thread holds the lock while it reads, so a worker copies even 100,000 rows on
 // its own thread instead of holding up the window, and a change waits only for a copy in progress.
-// The UI thread reads without the lock: no change can run beside it.
+// The UI thread reads without the lock: no change can run beside it. A plain mutex, not a shared
+// one: readers beside each other are rare, and mingw's shared mutex (winpthreads' rwlock) has let a
+// reader in beside a change.
 
 #include <mutex>
-#include <shared_mutex>
 #include <utility>
 #include <vector>
 
@@ -23,14 +24,14 @@ class LockedListTable {
     template <class Read>
     auto read(Read&& read) const {
         if (isUiThread()) return read(table_);
-        std::shared_lock lock(mutex_);
+        std::lock_guard lock(mutex_);
         return read(table_);
     }
 
     // UI thread only: `change(ListTable&)` runs while no other thread reads.
     template <class Change>
     auto change(Change&& change) {
-        std::unique_lock lock(mutex_);
+        std::lock_guard lock(mutex_);
         return change(table_);
     }
 
@@ -38,7 +39,7 @@ class LockedListTable {
     const ListTable& viewed() const { return table_; }
 
   private:
-    mutable std::shared_mutex mutex_;
+    mutable std::mutex mutex_;
     ListTable table_;
 };
 

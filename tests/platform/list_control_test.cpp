@@ -56,7 +56,7 @@ TEST(ListControl, AWorkerCopiesOnlyWholeChangesWhileTheUiThreadChangesTheList) {
     ASSERT_TRUE(platform::isUiThread());
     platform::ListControl list(twoColumns());
     constexpr int kBatch = 500;
-    constexpr int kBatches = 40;
+    constexpr int kBatches = 120;
 
     std::atomic<bool> stop{false};
     std::atomic<int> copies{0};
@@ -66,11 +66,13 @@ TEST(ListControl, AWorkerCopiesOnlyWholeChangesWhileTheUiThreadChangesTheList) {
             const std::vector<platform::ListRow> rows = list.snapshot();
             // Batches are appended whole and then every other one is deleted whole, renumbering after.
             if (rows.size() % kBatch != 0) faults.push_back("a copy of " + std::to_string(rows.size()) + " rows");
-            for (size_t r = 0; r < rows.size(); r += kBatch) {
-                const std::string& first = rows[r][1];
-                const std::string prefix = first.substr(0, first.find('-') + 1);
+            for (size_t r = 0; r + kBatch <= rows.size(); r += kBatch) {
+                const std::string prefix = rows[r].size() == 2 ? rows[r][1].substr(0, rows[r][1].find('-') + 1) : "";
                 for (size_t i = 0; i < kBatch; ++i) {
-                    if (rows[r + i][1] != prefix + std::to_string(i)) faults.push_back("a mixed batch at " + std::to_string(r));
+                    if (rows[r + i].size() != 2 || rows[r + i][1] != prefix + std::to_string(i)) {
+                        faults.push_back("a broken batch at row " + std::to_string(r));
+                        break;
+                    }
                 }
             }
             ++copies;
