@@ -1,5 +1,6 @@
 #include "research/export.h"
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,13 @@
 #include "research/export_text.h"
 
 namespace research {
+namespace {
+
+// The bar moves at most this often: each move waits for the UI thread, which under a slow window
+// system costs more than the text of a thousand rows.
+constexpr auto kProgressInterval = std::chrono::milliseconds(50);
+
+}  // namespace
 
 void exportList(platform::ListControl* list, platform::Control* progressBar, platform::Control* exportLabel,
                 platform::FileDialog* fileDialog) {
@@ -29,8 +37,13 @@ void exportList(platform::ListControl* list, platform::Control* progressBar, pla
         rows = list->snapshot();
         platform::setProgressPosition(progressBar, 0);
         platform::setProgressMaximum(progressBar, static_cast<int>(rows.size()));
-        // The bar moves in steps of many rows: painting it once per row would cost more than the text.
-        content = exportText(titles, rows, [&](int rowsDone) { platform::setProgressPosition(progressBar, rowsDone); });
+        auto shown = std::chrono::steady_clock::now();
+        content = exportText(titles, rows, [&](int rowsDone) {
+            const auto now = std::chrono::steady_clock::now();
+            if (rowsDone < static_cast<int>(rows.size()) && now - shown < kProgressInterval) return;
+            shown = now;
+            platform::setProgressPosition(progressBar, rowsDone);
+        });
     });
     platform::setControlText(exportLabel, platform::gbk("整合完毕"));
 
