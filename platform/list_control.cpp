@@ -44,8 +44,8 @@ void ListControl::deleteRow(int row) {
 int ListControl::appendRows(std::vector<ListRow> rows, int numberColumn) {
     return model_->appendRows(std::move(rows), numberColumn);
 }
-void ListControl::deleteRows(std::vector<int> rows) {
-    model_->deleteRows(std::move(rows));
+void ListControl::deleteRows(std::vector<int> rows, int numberColumn) {
+    model_->deleteRows(std::move(rows), numberColumn);
 }
 void ListControl::renumber(int column) {
     model_->renumber(column);

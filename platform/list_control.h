@@ -48,8 +48,10 @@ public:
 
     // The texts of one column, all rows, in one step.
     std::vector<std::string> columnTexts(int column) const;
-    // Deletes the rows at the given indexes (any order, repeats and out-of-range ignored) in one step.
-    void deleteRows(std::vector<int> rows);
+    // Deletes the rows at the given indexes (any order, repeats and out-of-range ignored) in one step;
+    // `numberColumn`, when not negative, is then renumbered 1, 2, 3 ... in the same step, whether or
+    // not a row went.
+    void deleteRows(std::vector<int> rows, int numberColumn = -1);
     // Writes 1, 2, 3 ... into `column` of every row.
     void renumber(int column);
     // Every row, in one step.

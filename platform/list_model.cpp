@@ -35,23 +35,27 @@ int ListModel::appendRows(std::vector<ListRow> rows, int numberColumn) {
     });
 }
 
-void ListModel::deleteRows(std::vector<int> rows) {
+void ListModel::deleteRows(std::vector<int> rows, int numberColumn) {
     onUiThread([&] {
         const std::vector<char> marked = table_.viewed().markRows(rows);
-        if (marked.empty()) return;
-        // A model reset costs one step for any number of removed rows, where one removal signal per
-        // row would make the view do O(n) work for each.
-        beginResetModel();
-        table_.change([&](ListTable& t) { t.removeMarked(marked); });
-        endResetModel();
+        if (!marked.empty()) {
+            // A model reset costs one step for any number of removed rows, where one removal signal
+            // per row would make the view do O(n) work for each.
+            beginResetModel();
+            table_.change([&](ListTable& t) { t.removeMarked(marked); });
+            endResetModel();
+        }
+        renumberHere(numberColumn);
     });
 }
 
 void ListModel::renumber(int column) {
-    onUiThread([&] {
-        if (!table_.change([&](ListTable& t) { return t.renumber(column); })) return;
-        emit dataChanged(index(0, column), index(table_.viewed().rowCount() - 1, column));
-    });
+    onUiThread([&] { renumberHere(column); });
+}
+
+void ListModel::renumberHere(int column) {
+    if (!table_.change([&](ListTable& t) { return t.renumber(column); })) return;
+    emit dataChanged(index(0, column), index(table_.viewed().rowCount() - 1, column));
 }
 
 int ListModel::rowCount(const QModelIndex& parent) const {

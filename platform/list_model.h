@@ -22,7 +22,7 @@ class ListModel : public QAbstractTableModel {
     void setCellText(int row, int column, std::string_view text);
     void deleteRow(int row);
     int appendRows(std::vector<ListRow> rows, int numberColumn);
-    void deleteRows(std::vector<int> rows);
+    void deleteRows(std::vector<int> rows, int numberColumn);
     void renumber(int column);
 
     // QAbstractTableModel, for the view (UI thread).
@@ -32,6 +32,9 @@ class ListModel : public QAbstractTableModel {
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
   private:
+    // On the UI thread.
+    void renumberHere(int column);
+
     LockedListTable table_;
 };
 

@@ -45,12 +45,12 @@ void dedupeWordList() {
             platform::setControlText(c.statusLabel, dedupeStatusText(rowsLeft, removed));
         });
         const int removed = static_cast<int>(decision.removedRows.size());
-        c.resultList->deleteRows(std::move(decision.removedRows));
+        // The deletion and the renumbering are one step of the UI thread, so the window paints once.
+        c.resultList->deleteRows(std::move(decision.removedRows), kNumberColumn);
         seenKeywords() = std::move(decision.seenKeywords);
         platform::setControlText(c.statusLabel,
                                  dedupeStatusText(static_cast<int>(keywords.size()) - removed, removed));
     }
-    renumberRows();
 }
 
 void filterWordList() {
@@ -75,8 +75,7 @@ void filterWordList() {
         }
     }
 
-    c.resultList->deleteRows(std::move(removed));
-    renumberRows();
+    c.resultList->deleteRows(std::move(removed), kNumberColumn);
     platform::setControlText(c.statusLabel, platform::gbk("筛选完毕"));
 }
 

@@ -38,21 +38,25 @@ int ListModel::appendRows(std::vector<ListRow> rows, int numberColumn) {
     });
 }
 
-void ListModel::deleteRows(std::vector<int> rows) {
+void ListModel::deleteRows(std::vector<int> rows, int numberColumn) {
     onUiThread([&] {
         const std::vector<char> marked = table_.viewed().markRows(rows);
-        if (marked.empty()) return;
-        const int selected = selectedRow();
-        showRemoval(table_.change([&](ListTable& t) { return t.removeMarked(marked, selected); }));
+        if (!marked.empty()) {
+            const int selected = selectedRow();
+            showRemoval(table_.change([&](ListTable& t) { return t.removeMarked(marked, selected); }));
+        }
+        renumberHere(numberColumn);
     });
 }
 
 void ListModel::renumber(int column) {
-    onUiThread([&] {
-        // Only the rows in sight are painted again; the others are asked for when they come into sight.
-        const bool changed = table_.change([&](ListTable& t) { return t.renumber(column); });
-        if (changed && view_ != nullptr) InvalidateRect(view_, nullptr, FALSE);
-    });
+    onUiThread([&] { renumberHere(column); });
+}
+
+void ListModel::renumberHere(int column) {
+    // Only the rows in sight are painted again; the others are asked for when they come into sight.
+    const bool changed = table_.change([&](ListTable& t) { return t.renumber(column); });
+    if (changed && view_ != nullptr) InvalidateRect(view_, nullptr, FALSE);
 }
 
 void ListModel::attach(HWND view) {

@@ -25,7 +25,7 @@ class ListModel {
     void setCellText(int row, int column, std::string_view text);
     void deleteRow(int row);
     int appendRows(std::vector<ListRow> rows, int numberColumn);
-    void deleteRows(std::vector<int> rows);
+    void deleteRows(std::vector<int> rows, int numberColumn);
     void renumber(int column);
 
     // For the window, on the UI thread: the list view that shows the rows from now on (nullptr: none),
@@ -34,6 +34,8 @@ class ListModel {
     void fillCell(NMLVDISPINFOW& request) const;
 
   private:
+    // On the UI thread.
+    void renumberHere(int column);
     // The row the view shows selected, -1 for none.
     int selectedRow() const;
     // Tells the view the row count after rows went, with the selection moved to `selected` (the

@@ -1,5 +1,6 @@
-// The list's reads from workers: they run on the worker's own thread, so a worker copies the list
-// while the UI thread is busy, and each read still sees the table between two changes.
+// The list's bulk deletion with its renumbering, and its reads from workers: they run on the worker's
+// own thread, so a worker copies the list while the UI thread is busy, and each read still sees the
+// table between two changes.
 
 #include "platform/list_control.h"
 
@@ -23,6 +24,19 @@ std::vector<platform::ListRow> batch(int number, int rows) {
     std::vector<platform::ListRow> out;
     for (int r = 0; r < rows; ++r) out.push_back({"", "batch" + std::to_string(number) + "-" + std::to_string(r)});
     return out;
+}
+
+TEST(ListControl, DeletingRowsRenumbersTheNumberColumnInTheSameStep) {
+    platform::ListControl list(twoColumns());
+    list.appendRows(batch(0, 5), 0);
+    list.deleteRow(1);  // leaves the numbers 1 3 4 5
+    list.deleteRows({}, 0);
+    EXPECT_EQ(list.snapshot(), (std::vector<platform::ListRow>{
+                                   {"1", "batch0-0"}, {"2", "batch0-2"}, {"3", "batch0-3"}, {"4", "batch0-4"}}));
+    list.deleteRows({3, 0, 9}, 0);
+    EXPECT_EQ(list.snapshot(), (std::vector<platform::ListRow>{{"1", "batch0-2"}, {"2", "batch0-3"}}));
+    list.deleteRows({0});  // no number column: the numbers stay as they were
+    EXPECT_EQ(list.snapshot(), (std::vector<platform::ListRow>{{"2", "batch0-3"}}));
 }
 
 TEST(ListControl, AWorkerReadsTheListWhileTheUiThreadIsBusy) {
