@@ -36,16 +36,19 @@ int ListModel::appendRows(std::vector<ListRow> rows, int numberColumn) {
 }
 
 void ListModel::deleteRows(std::vector<int> rows, int numberColumn) {
-    onUiThread([&] {
+    // The removed rows are freed here, on the caller's thread.
+    const std::vector<ListRow> removed = onUiThread([&] {
+        std::vector<ListRow> gone;
         const std::vector<char> marked = table_.viewed().markRows(rows);
         if (!marked.empty()) {
             // A model reset costs one step for any number of removed rows, where one removal signal
             // per row would make the view do O(n) work for each.
             beginResetModel();
-            table_.change([&](ListTable& t) { t.removeMarked(marked); });
+            table_.change([&](ListTable& t) { t.removeMarked(marked, gone); });
             endResetModel();
         }
         renumberHere(numberColumn);
+        return gone;
     });
 }
 

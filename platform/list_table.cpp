@@ -1,5 +1,6 @@
 #include "platform/list_table.h"
 
+#include <algorithm>
 #include <iterator>
 #include <utility>
 
@@ -74,11 +75,15 @@ std::vector<char> ListTable::markRows(const std::vector<int>& rows) const {
     return marked;
 }
 
-int ListTable::removeMarked(const std::vector<char>& marked, int tracked) {
+int ListTable::removeMarked(const std::vector<char>& marked, std::vector<ListRow>& removed, int tracked) {
+    removed.reserve(removed.size() + static_cast<size_t>(std::count(marked.begin(), marked.end(), 1)));
     int trackedAfter = -1;
     size_t kept = 0;
     for (size_t i = 0; i < rows_.size(); ++i) {
-        if (marked[i]) continue;
+        if (marked[i]) {
+            removed.push_back(std::move(rows_[i]));
+            continue;
+        }
         if (static_cast<int>(i) == tracked) trackedAfter = static_cast<int>(kept);
         if (kept != i) rows_[kept] = std::move(rows_[i]);
         ++kept;

@@ -40,8 +40,9 @@ class ListTable {
     // One flag per row, set for each index of `rows` in the table (any order, repeats and out-of-range
     // ignored); empty when none is.
     std::vector<char> markRows(const std::vector<int>& rows) const;
-    // Removes the flagged rows in one pass; the others keep their order.
-    int removeMarked(const std::vector<char>& marked, int tracked = -1);
+    // Removes the flagged rows in one pass; the others keep their order. The removed rows are moved
+    // to `removed`, so that the caller can free them where it costs the window nothing.
+    int removeMarked(const std::vector<char>& marked, std::vector<ListRow>& removed, int tracked = -1);
 
     std::vector<std::string> columnTexts(int column) const;  // empty outside the columns
     // Writes 1, 2, 3 ... into `column` of every row; false when nothing changed (no such column, no rows).

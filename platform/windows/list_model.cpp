@@ -39,13 +39,16 @@ int ListModel::appendRows(std::vector<ListRow> rows, int numberColumn) {
 }
 
 void ListModel::deleteRows(std::vector<int> rows, int numberColumn) {
-    onUiThread([&] {
+    // The removed rows are freed here, on the caller's thread.
+    const std::vector<ListRow> removed = onUiThread([&] {
+        std::vector<ListRow> gone;
         const std::vector<char> marked = table_.viewed().markRows(rows);
         if (!marked.empty()) {
             const int selected = selectedRow();
-            showRemoval(table_.change([&](ListTable& t) { return t.removeMarked(marked, selected); }));
+            showRemoval(table_.change([&](ListTable& t) { return t.removeMarked(marked, gone, selected); }));
         }
         renumberHere(numberColumn);
+        return gone;
     });
 }
 
