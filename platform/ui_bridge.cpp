@@ -3,10 +3,8 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
-#include <atomic>
-#include <thread>
-
 #include "platform/ui_call_queue.h"
+#include "platform/ui_thread_wait.h"
 
 namespace platform {
 
@@ -28,21 +26,13 @@ void letPendingEventsRun() {
     if (isUiThread()) QCoreApplication::processEvents();
 }
 
-void runBesideUiThread(const std::function<void()>& task) {
-    auto* app = QCoreApplication::instance();
-    if (app == nullptr || !isUiThread()) {
-        task();
-        return;
-    }
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-        task();
-        done = true;
-        // Wakes the loop below, which may be waiting for an event.
-        QMetaObject::invokeMethod(app, [] {}, Qt::QueuedConnection);
-    });
+void serveUiThreadUntil(const std::atomic<bool>& done) {
     while (!done) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
-    worker.join();
+}
+
+void wakeUiThread() {
+    // An empty event ends processEvents' wait.
+    if (auto* app = QCoreApplication::instance()) QMetaObject::invokeMethod(app, [] {}, Qt::QueuedConnection);
 }
 
 }  // namespace platform

@@ -2,10 +2,9 @@
 
 #include <windows.h>
 
-#include <atomic>
 #include <optional>
-#include <thread>
 
+#include "platform/ui_thread_wait.h"
 #include "platform/windows/native_controls.h"
 
 namespace platform {
@@ -30,17 +29,7 @@ void letPendingEventsRun() {
     }
 }
 
-void runBesideUiThread(const std::function<void()>& task) {
-    if (!isUiThread()) {
-        task();
-        return;
-    }
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-        task();
-        done = true;
-        PostThreadMessageW(uiThreadId, WM_NULL, 0, 0);  // wakes the wait below
-    });
+void serveUiThreadUntil(const std::atomic<bool>& done) {
     // Paint, posted (the UI bridge's calls, timers) and sent messages only: input stays queued.
     constexpr UINT kServed = PM_QS_PAINT | PM_QS_POSTMESSAGE | PM_QS_SENDMESSAGE;
     std::optional<WPARAM> quitCode;
@@ -55,8 +44,9 @@ void runBesideUiThread(const std::function<void()>& task) {
         }
         if (!done) MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_PAINT | QS_POSTMESSAGE | QS_SENDMESSAGE | QS_TIMER);
     }
-    worker.join();
     if (quitCode) PostQuitMessage(static_cast<int>(*quitCode));
 }
+
+void wakeUiThread() { PostThreadMessageW(uiThreadId, WM_NULL, 0, 0); }
 
 }  // namespace platform
