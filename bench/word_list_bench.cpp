@@ -90,10 +90,10 @@ void passBenchmark(benchmark::State& state, void (*pass)()) {
 
 // The decisions alone, without the list.
 void BM_DecideDedupe(benchmark::State& state) {
-    std::vector<std::string> keywords;
-    for (const platform::ListRow& row : bench_support::bidRows(static_cast<int>(state.range(0)))) keywords.push_back(row[1]);
+    const std::vector<platform::ListRow> rows = bench_support::bidRows(static_cast<int>(state.range(0)));
+    const platform::ColumnTexts keywords(rows, 1);
     size_t removed = 0;
-    for (auto _ : state) removed = research::decideDedupe(keywords).removedRows.size();
+    for (auto _ : state) removed = research::decideDedupe(keywords.texts()).removedRows.size();
     state.counters["removed"] = static_cast<double>(removed);
 }
 BENCHMARK(BM_DecideDedupe)->Arg(100000)->Unit(benchmark::kMillisecond);

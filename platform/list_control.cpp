@@ -28,7 +28,7 @@ int ListControl::rowCount() const {
 std::string ListControl::cellText(int row, int column) const {
     return model_->table().read([&](const ListTable& t) { return t.cellText(row, column); });
 }
-std::vector<std::string> ListControl::columnTexts(int column) const {
+ColumnTexts ListControl::columnTexts(int column) const {
     return model_->table().read([&](const ListTable& t) { return t.columnTexts(column); });
 }
 std::vector<ListRow> ListControl::snapshot() const {

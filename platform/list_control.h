@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/column_texts.h"
+
 namespace platform {
 
 using ListRow = std::vector<std::string>;
@@ -46,8 +48,8 @@ public:
     // Returns the index of the first appended row.
     int appendRows(std::vector<ListRow> rows, int numberColumn = -1);
 
-    // The texts of one column, all rows, in one step.
-    std::vector<std::string> columnTexts(int column) const;
+    // The texts of one column, all rows, in one step; empty outside the columns.
+    ColumnTexts columnTexts(int column) const;
     // Deletes the rows at the given indexes (any order, repeats and out-of-range ignored) in one step;
     // `numberColumn`, when not negative, is then renumbered 1, 2, 3 ... in the same step, whether or
     // not a row went.

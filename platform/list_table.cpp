@@ -92,12 +92,8 @@ int ListTable::removeMarked(const std::vector<char>& marked, std::vector<ListRow
     return trackedAfter;
 }
 
-std::vector<std::string> ListTable::columnTexts(int column) const {
-    std::vector<std::string> texts;
-    if (!hasColumn(column)) return texts;
-    texts.reserve(rows_.size());
-    for (const ListRow& row : rows_) texts.push_back(row[column]);
-    return texts;
+ColumnTexts ListTable::columnTexts(int column) const {
+    return hasColumn(column) ? ColumnTexts(rows_, static_cast<size_t>(column)) : ColumnTexts();
 }
 
 bool ListTable::renumber(int column) {

@@ -44,7 +44,7 @@ class ListTable {
     // to `removed`, so that the caller can free them where it costs the window nothing.
     int removeMarked(const std::vector<char>& marked, std::vector<ListRow>& removed, int tracked = -1);
 
-    std::vector<std::string> columnTexts(int column) const;  // empty outside the columns
+    ColumnTexts columnTexts(int column) const;  // empty outside the columns
     // Writes 1, 2, 3 ... into `column` of every row; false when nothing changed (no such column, no rows).
     bool renumber(int column);
     const std::vector<ListRow>& rows() const { return rows_; }

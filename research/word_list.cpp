@@ -35,10 +35,10 @@ void dedupeWordList() {
 
     // One read of the keywords, the decisions in memory, one deletion: the same rows go as when
     // each row is read, searched and deleted in turn, since nothing else changes the list meanwhile.
-    const std::vector<std::string> keywords = c.resultList->columnTexts(kKeywordColumn);
+    const platform::ColumnTexts keywords = c.resultList->columnTexts(kKeywordColumn);
     if (!keywords.empty()) {
         auto shown = std::chrono::steady_clock::now();
-        DedupeDecision decision = decideDedupe(keywords, [&](int rowsLeft, int removed) {
+        DedupeDecision decision = decideDedupe(keywords.texts(), [&](int rowsLeft, int removed) {
             const auto now = std::chrono::steady_clock::now();
             if (now - shown < kStatusInterval) return;
             shown = now;
@@ -57,7 +57,7 @@ void filterWordList() {
     std::lock_guard run(filterLock());
     std::lock_guard rows(listLock());
     MainControls& c = mainControls();
-    const std::vector<std::string> keywords = c.resultList->columnTexts(kKeywordColumn);
+    const platform::ColumnTexts keywords = c.resultList->columnTexts(kKeywordColumn);
 
     // An edit of the delete words applies to the rows not yet examined. Rather than reading the box
     // for every row, the pass watches it and reads it again only after it has changed.

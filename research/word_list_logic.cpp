@@ -145,7 +145,7 @@ std::int32_t SeenKeywordIndex::extend(std::int32_t from, std::uint32_t symbol) {
     return current;
 }
 
-DedupeDecision decideDedupe(const std::vector<std::string>& keywords,
+DedupeDecision decideDedupe(std::span<const std::string_view> keywords,
                             const std::function<void(int rowsLeft, int removed)>& afterRow) {
     DedupeDecision decision;
     SeenKeywordIndex seen;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,7 +59,7 @@ struct DedupeDecision {
 // an empty keyword stays only in the first row. `afterRow(rowsLeft, removed)` is told the list's row
 // count and the removed count after each row, as the pass's status shows them.
 // {"a","b","a","ab","c","b"} -> removedRows {2, 5}, seenKeywords "a\r\nb\r\nab\r\nc\r\n".
-DedupeDecision decideDedupe(const std::vector<std::string>& keywords,
+DedupeDecision decideDedupe(std::span<const std::string_view> keywords,
                             const std::function<void(int rowsLeft, int removed)>& afterRow = {});
 
 // True when `keyword` contains one of the delete words (textPosition, case-sensitive). An empty delete

@@ -230,7 +230,7 @@ TEST_F(QueryTest, TwoQuickClicksGiveTwoRunsOneAfterTheOther) {
     EXPECT_THAT(requests[1], testing::HasSubstr("bidwordstr=%62"));
     EXPECT_THAT(requests[2], testing::HasSubstr("bidwordstr=%68%6F%6C%64"));
     EXPECT_THAT(requests[3], testing::HasSubstr("bidwordstr=%62"));
-    EXPECT_EQ(controls_->resultList->columnTexts(0), (std::vector<std::string>{"1", "2", "3", "4"}));
+    EXPECT_THAT(controls_->resultList->columnTexts(0), testing::ElementsAre("1", "2", "3", "4"));
 }
 
 // A login that lands while a request is under way replaces the session; the answer's cookie joins

@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
             if (!research::holdsDeleteWord(row[1], {deleteWord})) rows.push_back(std::move(row));
         }
     }
-    std::vector<std::string> keywords;
+    std::vector<std::string_view> keywords;
     for (const auto& row : rows) keywords.push_back(row[1]);
     const research::DedupeDecision dedupe = research::decideDedupe(keywords);
     std::vector<platform::ListRow> kept;

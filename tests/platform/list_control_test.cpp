@@ -45,7 +45,7 @@ TEST(ListControl, AWorkerReadsTheListWhileTheUiThreadIsBusy) {
     list.appendRows(batch(0, 1000), 0);
 
     std::atomic<bool> done{false};
-    std::vector<std::string> words;
+    platform::ColumnTexts words;
     std::vector<platform::ListRow> rows;
     std::thread worker([&] {
         words = list.columnTexts(1);

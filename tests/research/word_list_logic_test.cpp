@@ -54,7 +54,7 @@ TEST(SeenKeywordIndex, AnswersAsTextPositionDoes) {
 TEST(DecideDedupe, ReportsEveryRowAsTheStatusCountsIt) {
     std::vector<std::pair<int, int>> seen;
     const research::DedupeDecision d = research::decideDedupe(
-        {"a", "b", "a", "ab", "c", "b"}, [&](int rowsLeft, int removed) { seen.emplace_back(rowsLeft, removed); });
+        std::vector<std::string_view>{"a", "b", "a", "ab", "c", "b"}, [&](int rowsLeft, int removed) { seen.emplace_back(rowsLeft, removed); });
     EXPECT_THAT(d.removedRows, ElementsAre(2, 5));
     EXPECT_EQ(d.seenKeywords, "a\r\nb\r\nab\r\nc\r\n");
     EXPECT_THAT(seen, ElementsAre(std::pair(6, 0), std::pair(6, 0), std::pair(5, 1), std::pair(5, 1),

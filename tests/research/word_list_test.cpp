@@ -83,7 +83,10 @@ protected:
         for (const std::string& k : keywords) rows.push_back(rowFor(k));
         list_.appendRows(std::move(rows), 0);
     }
-    std::vector<std::string> keywords() const { return list_.columnTexts(1); }
+    std::vector<std::string> keywords() const {
+        const platform::ColumnTexts texts = list_.columnTexts(1);
+        return {texts.begin(), texts.end()};
+    }
     std::string status() const { return platform::controlText(statusLabel_); }
 
     // Every row's cells belong to its keyword, and the numbers run 1 to n.

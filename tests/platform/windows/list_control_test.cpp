@@ -76,7 +76,7 @@ TEST_F(ResultList, HundredThousandRowsAppendDeleteAndRenumberInBulk) {
     list.renumber(0);
     EXPECT_EQ(shownText(view, 1, 0), "2");
     EXPECT_EQ(shownText(view, kRows / 2 - 1, 0), "50000");
-    const std::vector<std::string> numbers = list.columnTexts(0);
+    const platform::ColumnTexts numbers = list.columnTexts(0);
     ASSERT_EQ(numbers.size(), static_cast<size_t>(kRows / 2));
     for (int i = 0; i < kRows / 2; ++i) ASSERT_EQ(numbers[i], std::to_string(i + 1));
 }
@@ -113,7 +113,7 @@ TEST_F(ResultList, CellsOutsideTheTableAreEmptyAndLeftAlone) {
     list.setCellText(1, 7, gbk("高"));
     EXPECT_EQ(shownText(view, 1, 7), gbk("高"));
     EXPECT_EQ(list.rowCount(), 3);
-    EXPECT_EQ(list.columnTexts(8), std::vector<std::string>{});
+    EXPECT_TRUE(list.columnTexts(8).empty());
     EXPECT_EQ(list.columnTitle(8), "");
     EXPECT_EQ(list.columnWidth(-1), 0);
 }
