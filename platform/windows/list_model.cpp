@@ -45,6 +45,7 @@ void ListModel::deleteRows(std::vector<int> rows, int numberColumn) {
         const std::vector<char> marked = table_.viewed().markRows(rows);
         if (!marked.empty()) {
             const int selected = selectedRow();
+            if (view_ != nullptr) pauseRedraw();
             showRemoval(table_.change([&](ListTable& t) { return t.removeMarked(marked, gone, selected); }));
         }
         renumberHere(numberColumn);

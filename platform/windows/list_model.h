@@ -42,9 +42,10 @@ class ListModel {
     // view keeps it by index, not by row) and the rows in sight painted again.
     void showRemoval(int selected);
     // Appends come in bursts of hundreds from a query's worker, and each new count makes the view
-    // redraw its scroll bar at once, which costs milliseconds under wine. So the view stops drawing
-    // at the first append of a burst and draws everything once kRedrawPauseMs later: it still knows
-    // every row at once, and shows them at most that much later.
+    // redraw its scroll bar at once, which costs milliseconds under wine (up to a hundred when the
+    // machine is busy, as after a pass over 100,000 rows). So the view stops drawing at the first
+    // append of a burst, and at a pass's bulk removal, and draws everything once kRedrawPauseMs
+    // later: it still knows every row at once, and shows them at most that much later.
     void pauseRedraw();
     void resumeRedraw();
     static void CALLBACK onRedrawTimer(HWND view, UINT, UINT_PTR model, DWORD);
