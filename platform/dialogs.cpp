@@ -24,6 +24,8 @@ QMessageBox::StandardButton runBox(std::string_view text, QMessageBox::StandardB
     return onUiThread([&] {
         QMessageBox box(QMessageBox::NoIcon, toQString(gbk("信息：")), shown, buttons);
         box.setWindowModality(Qt::ApplicationModal);
+        // A file name or keyword that looks like markup ("<b>.xls") is shown as it is.
+        box.setTextFormat(Qt::PlainText);
         // The box sizes itself to its layout's minimum when shown; a row of this width widens it.
         if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
             grid->addItem(new QSpacerItem(kMessageBoxMinimumWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),

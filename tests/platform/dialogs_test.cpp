@@ -67,23 +67,28 @@ Widget* as(QWidget* modal) {
     return modal != nullptr && modal->isVisible() ? qobject_cast<Widget*>(modal) : nullptr;
 }
 
-TEST(MessageBox, IsWideEnoughForItsTitleAndShowsEveryLine) {
+TEST(MessageBox, IsWideEnoughForItsTitleAndShowsEveryLineAsItIs) {
     QString title;
     QString shown;
+    bool readAsMarkup = true;
     int width = 0;
     Driver driver({[&](QWidget* modal) {
         auto* box = as<QMessageBox>(modal);
         if (box == nullptr) return false;
         title = box->windowTitle();
         shown = box->text();
+        const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        readAsMarkup = label == nullptr || (label->textFormat() != Qt::PlainText && Qt::mightBeRichText(label->text()));
         width = box->width();
         box->accept();
         return true;
     }});
-    platform::showMessage(gbk("失败：\r\na"));
+    // A file name that looks like markup, as a failed export names it, then a second line.
+    platform::showMessage(gbk("失败：/tmp/<b>a</b>.xls\r\na"));
     EXPECT_TRUE(driver.finished());
     EXPECT_EQ(title, text("信息："));
-    EXPECT_EQ(shown, text("失败：\na"));
+    EXPECT_EQ(shown, text("失败：/tmp/<b>a</b>.xls\na"));
+    EXPECT_FALSE(readAsMarkup);
     EXPECT_GE(width, 280);
 }
 
