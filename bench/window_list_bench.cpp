@@ -3,8 +3,10 @@
 // the de-duplication and the filter on a worker as their buttons start them while the UI thread runs
 // the message loop, and the export on the UI thread as its button runs it, answered through the
 // dialogs' seams. The time is that of the work alone, from its start to its last row. Each reports
-// maxGapMs, the longest interval between two ticks of the UI thread's loop (bench/ui_ticks.h): how
-// long at a stretch the window could not answer its user.
+// maxWaitMs, the longest a call from another thread waited for the UI thread (bench/ui_call_probe.h):
+// how long at a stretch the window could not answer its user; and maxGapMs, the longest interval
+// between two ticks of the UI thread's loop (bench/ui_ticks.h), which also waits for every paint
+// pending.
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +19,7 @@
 
 #include "app/main_window.h"
 #include "bench/bid_rows.h"
+#include "bench/ui_call_probe.h"
 #include "bench/ui_ticks.h"
 #include "bench/window_benchmark_main.h"
 #include "platform/controls.h"
@@ -64,16 +67,17 @@ double secondsSince(Clock::time_point start) {
 }
 
 // Runs `work` on a worker while the UI thread runs the program's message loop, as after a click,
-// and returns how long the work took. The ticks stop after the first one past the work; then the
-// worker closes the main window, which ends the loop. The close is not counted: under wine without
+// and returns how long the work took. The probe stops and the ticks stop after the first one past the
+// work; then the worker closes the main window, which ends the loop. The close is not counted: under wine without
 // a window manager, hiding a window waits two seconds for a manager that never answers.
 template <class Work>
-double onWorkerWhileLoopRuns(Work work) {
+double onWorkerWhileLoopRuns(Work work, bench_support::UiCallProbe& probe) {
     double seconds = 0;
     std::thread worker([&] {
         const Clock::time_point start = Clock::now();
         work();
         seconds = secondsSince(start);
+        probe.stop();
         bench_support::uiTicks().waitForNextTick();
         platform::runOnUiThread([] {
             bench_support::uiTicks().stop();
@@ -81,6 +85,7 @@ double onWorkerWhileLoopRuns(Work work) {
         });
     });
     bench_support::uiTicks().start();
+    probe.start();
     bench_support::benchmarkApplication()->run();
     worker.join();
     return seconds;
@@ -92,6 +97,8 @@ void AppendFromWorker(benchmark::State& state) {
     const size_t perAnswer = static_cast<size_t>(state.range(0));
     bench_support::UiTicks& ticks = bench_support::uiTicks();
     double maxGap = 0;
+    double maxWait = 0;
+    bench_support::UiCallProbe probe;
     for (auto _ : state) {
         std::vector<std::vector<platform::ListRow>> answers;
         for (size_t first = 0; first < benchRows().size(); first += perAnswer) {
@@ -101,14 +108,16 @@ void AppendFromWorker(benchmark::State& state) {
         auto window = shownWindow(0);
         state.SetIterationTime(onWorkerWhileLoopRuns([&] {
             for (std::vector<platform::ListRow>& answer : answers) resultList().appendRows(std::move(answer), 0);
-        }));
+        }, probe));
         maxGap = std::max(maxGap, ticks.longestGapMs());
+        maxWait = std::max(maxWait, probe.longestWaitMs());
         if (resultList().rowCount() != kRows || resultList().cellText(kRows - 1, 0) != std::to_string(kRows)) {
             state.SkipWithError("rows lost or misnumbered");
         }
         window.reset();
     }
     state.counters["maxGapMs"] = maxGap;
+    state.counters["maxWaitMs"] = maxWait;
 }
 BENCHMARK(AppendFromWorker)->Arg(200)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
@@ -119,18 +128,22 @@ const char* const kDeleteWords = "网红\r\n冬季";
 void passBenchmark(benchmark::State& state, void (*pass)()) {
     bench_support::UiTicks& ticks = bench_support::uiTicks();
     double maxGap = 0;
+    double maxWait = 0;
+    bench_support::UiCallProbe probe;
     int removed = 0;
     for (auto _ : state) {
         auto window = shownWindow(kRows);
         platform::setControlText(research::mainControls().deleteWordsBox, platform::gbk(kDeleteWords));
-        state.SetIterationTime(onWorkerWhileLoopRuns(pass));
+        state.SetIterationTime(onWorkerWhileLoopRuns(pass, probe));
         maxGap = std::max(maxGap, ticks.longestGapMs());
+        maxWait = std::max(maxWait, probe.longestWaitMs());
         removed = kRows - resultList().rowCount();
         if (removed == 0 || resultList().cellText(0, 0) != "1") state.SkipWithError("nothing removed or not renumbered");
         window.reset();
     }
     state.counters["removed"] = removed;
     state.counters["maxGapMs"] = maxGap;
+    state.counters["maxWaitMs"] = maxWait;
 }
 
 void BM_Dedupe(benchmark::State& state) { passBenchmark(state, &research::dedupeWordList); }
@@ -167,17 +180,22 @@ void exportBenchmark(benchmark::State& state, const char* name) {
     const TempFolder folder;
     const std::filesystem::path path = folder.file(name);
     double maxGap = 0;
+    double maxWait = 0;
+    bench_support::UiCallProbe probe;
     for (auto _ : state) {
         platform::clearShownMessages();
         platform::queueSaveFileName(path.string());
         platform::queueMessageAnswer(platform::Answer::No);
         ticks.start();
+        probe.start();
         const Clock::time_point start = Clock::now();
         window->onExportClicked();
         state.SetIterationTime(secondsSince(start));
+        probe.stop();
         ticks.waitForNextTick();
         ticks.stop();
         maxGap = std::max(maxGap, ticks.longestGapMs());
+        maxWait = std::max(maxWait, probe.longestWaitMs());
         // A written file is followed by the one question whether to open it.
         if (platform::shownMessages() != std::vector<std::string>{platform::gbk("文件已经导出 是否马上打开？")}) {
             state.SkipWithError("export failed");
@@ -188,6 +206,7 @@ void exportBenchmark(benchmark::State& state, const char* name) {
     if (missing) state.SkipWithError("no file written");
     state.counters["bytes"] = static_cast<double>(missing ? 0 : bytes);
     state.counters["maxGapMs"] = maxGap;
+    state.counters["maxWaitMs"] = maxWait;
 }
 
 void BM_ExportXls(benchmark::State& state) { exportBenchmark(state, "rows.xls"); }
