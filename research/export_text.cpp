@@ -135,10 +135,13 @@ SheetCell sheetCell(std::string_view text) {
     const bool percent = !text.empty() && text.back() == '%';
     const std::string_view number = percent ? text.substr(0, text.size() - 1) : text;
     if (!isPlainDecimal(number)) return cell;
+    // A percentage is read as the decimal it stands for (99.99% as 0.9999): dividing by 100 afterwards
+    // would round, and the sheet would hold 0.9998999999999999.
+    const std::string decimal = std::string(number) + (percent ? "e-2" : "");
     double value = 0;
-    if (std::from_chars(number.data(), number.data() + number.size(), value).ec != std::errc()) return cell;
+    if (std::from_chars(decimal.data(), decimal.data() + decimal.size(), value).ec != std::errc()) return cell;
     cell.kind = percent ? SheetCell::Kind::Percent : SheetCell::Kind::Number;
-    cell.value = percent ? value / 100 : value;
+    cell.value = value;
     return cell;
 }
 

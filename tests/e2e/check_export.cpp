@@ -1,16 +1,20 @@
 // Checks the files that the whole job exported against what the simulator served: the rows of the
-// three keywords, less those with the delete word, less the repeats, numbered 1 to n.
+// three keywords, less those with the delete word, less the repeats, numbered 1 to n. The workbook's
+// sheet must be the very sheet that this build makes of those rows, whichever system made the file.
 //   e2e_check_export <records> <delete word> <xls file> <xlsx file> <keyword>...
 // Texts on the command line are UTF-8. Exit code 0 when both files hold what they should.
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/gbk_literal.h"
 #include "research/export_text.h"
 #include "research/keyword_query.h"
@@ -23,6 +27,13 @@ namespace {
 std::string readFile(const char* path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+QByteArray firstSheet(const QString& workbook) {
+    QProcess unzip;
+    unzip.start("unzip", {"-p", workbook, "xl/worksheets/sheet1.xml"});
+    unzip.waitForFinished(60000);
+    return unzip.readAllStandardOutput();
 }
 
 }  // namespace
@@ -75,13 +86,21 @@ int main(int argc, char** argv) {
         return 1;
     }
     QCoreApplication app(argc, argv);
-    QProcess unzip;
-    unzip.start("unzip", {"-p", argv[4], "xl/worksheets/sheet1.xml"});
-    unzip.waitForFinished(60000);
-    const QByteArray sheet = unzip.readAllStandardOutput();
+    const QByteArray sheet = firstSheet(argv[4]);
     const int sheetRows = static_cast<int>(sheet.count("<row "));
     if (sheetRows != static_cast<int>(kept.size()) + 1) {
         std::fprintf(stderr, "%s: %d sheet rows, expected %zu\n", argv[4], sheetRows, kept.size() + 1);
+        return 1;
+    }
+    const QTemporaryDir folder;
+    const std::string made = folder.filePath("made.xlsx").toStdString();
+    const std::optional<std::string> madeBytes = research::exportWorkbook(titles, kept, made);
+    if (!madeBytes || !platform::replaceFile(made, *madeBytes)) {
+        std::fprintf(stderr, "could not make the expected workbook\n");
+        return 1;
+    }
+    if (firstSheet(QString::fromStdString(made)) != sheet) {
+        std::fprintf(stderr, "%s: its sheet differs from the one made here of the same rows\n", argv[4]);
         return 1;
     }
     std::printf("exported %zu rows, both files as served\n", kept.size());

@@ -26,6 +26,8 @@ TEST(SheetCell, TellsNumbersPercentsAndTexts) {
     };
     const Case cases[] = {
         {"12", Kind::Number, 12},      {"-0.5", Kind::Number, -0.5},  {"2.92%", Kind::Percent, 0.0292},
+        // The decimal a percentage stands for, exactly as the spreadsheet reads "0.9999", not 99.99 / 100.
+        {"99.99%", Kind::Percent, 0.9999}, {"0.57%", Kind::Percent, 0.0057}, {"-57.1%", Kind::Percent, -0.571},
         {"0%", Kind::Percent, 0},      {"007", Kind::Number, 7},      {"123456789012345", Kind::Number, 123456789012345},
         {"1234567890123456", Kind::Text, 0}, {"", Kind::Text, 0},     {"%", Kind::Text, 0},
         {"1e5", Kind::Text, 0},        {" 1", Kind::Text, 0},         {"1,000", Kind::Text, 0},
@@ -36,7 +38,7 @@ TEST(SheetCell, TellsNumbersPercentsAndTexts) {
     for (const Case& c : cases) {
         const research::SheetCell cell = research::sheetCell(c.text);
         EXPECT_EQ(cell.kind, c.kind) << c.text;
-        EXPECT_DOUBLE_EQ(cell.value, c.value) << c.text;
+        EXPECT_EQ(cell.value, c.value) << c.text;
     }
 }
 
