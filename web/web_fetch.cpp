@@ -208,6 +208,7 @@ std::string WebFetch(const FetchRequest& request) {
     http.followRedirects = !request.noRedirect;
 
     platform::HttpResponse response = platform::sendHttpRequest(http);
+    if (request.whole != nullptr) *request.whole = response.failure == HttpFailure::none;
     if (response.failure != HttpFailure::none && request.statusText != nullptr)
         *request.statusText = message(response.failure);
     std::string result;

@@ -35,6 +35,11 @@ struct FetchRequest {
     std::string* location = nullptr;    // target of the last "Location: " line (any case)
     std::string* statusText = nullptr;  // "200 OK", or the failure message "711 ..." and the like
     std::string* responseBytes = nullptr;  // the body exactly as received, NUL bytes included
+    // Not one of the seventeen: set to whether the answer came back whole. False when its body broke
+    // off (short of its Content-Length, a broken chunked body, a stalled read) or when a redirect
+    // dropped the body of the request; such an answer may look complete and must not be taken as one.
+    // Written on every path, failures included.
+    bool* whole = nullptr;
 };
 
 // The body as GBK text, cut at its first NUL byte; "" on every failure, with the numbered message
