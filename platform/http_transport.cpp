@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/certificate_trust.h"
 #include "platform/pending_events.h"
 #include "platform/redirect_rules.h"
 
@@ -373,6 +374,14 @@ HttpResponse sendHttpRequest(const HttpRequest& request) {
                  set(CURLOPT_BUFFERSIZE, receiveBufferBytes) && set(CURLOPT_HEADERFUNCTION, onHeader) &&
                  set(CURLOPT_WRITEFUNCTION, onBody) && set(CURLOPT_PREREQFUNCTION, onConnected) &&
                  set(CURLOPT_XFERINFOFUNCTION, onProgress) && set(CURLOPT_NOPROGRESS, 0L);
+    if (!plain) return fail(HttpFailure::noRequest);
+
+    // Every certificate is checked, host name included. A demo or test executable trusts the
+    // simulator's authority in place of the system's bundle; the product never sets one.
+    plain = set(CURLOPT_SSL_VERIFYPEER, 1L) && set(CURLOPT_SSL_VERIFYHOST, 2L);
+    const std::string& authority = trustedCertificateAuthority();
+    curl_blob authorityBlob{const_cast<char*>(authority.data()), authority.size(), CURL_BLOB_NOCOPY};
+    if (!authority.empty()) plain = plain && set(CURLOPT_CAINFO_BLOB, &authorityBlob);
     if (!plain) return fail(HttpFailure::noRequest);
 
     const std::string proxy = request.proxy.empty() || request.proxy.find("://") != std::string_view::npos
