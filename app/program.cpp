@@ -5,11 +5,15 @@
 
 #include "app/main_window.h"
 #include "platform/application.h"
+#include "platform/certificate_trust.h"
+#include "research/hosts.h"
 #include "research/shared_state.h"
 
 namespace app {
 
 void runProgram(int argc, char** argv) {
+    // "" in the product, which trusts the system's roots alone.
+    platform::trustCertificateAuthority(research::hosts().certificateAuthority);
     platform::Application application(argc, argv);
     // Never destroyed: workers may still reach its controls until the process ends.
     auto* window = new MainWindow;

@@ -6,11 +6,13 @@
 #include <sys/resource.h>
 
 #include <QApplication>
+#include <QFile>
 #include <atomic>
 #include <thread>
 
 #include "app/main_window.h"
 #include "bench/qt_benchmark_main.h"
+#include "platform/certificate_trust.h"
 #include "platform/gbk_literal.h"
 #include "platform/list_control.h"
 #include "platform/controls.h"
@@ -27,7 +29,14 @@ namespace {
 // A whole run of 200 keywords with no pause against the simulator at 200 records each.
 void WholeRun(benchmark::State& state) {
     testing_support::SimProcess sim({"--records", "200"});
-    testing_support::testHosts().backendHost = sim.host();
+    // Over HTTPS, as the platform answers, with the simulator's authority trusted as the demo does.
+    QFile authority(QStringLiteral(QUORVIK_SIM_CA_FILE));
+    if (!authority.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("cannot read the simulator's certificate authority");
+        return;
+    }
+    platform::trustCertificateAuthority(authority.readAll().toStdString());
+    testing_support::testHosts().backendHost = sim.platformHost();
     httplib::Client client("127.0.0.1", sim.port());
     auto login = client.Post("/login", httplib::Params{{"username", std::string(sim::kDemoUser)},
                                                        {"password", std::string(sim::kDemoPassword)}});

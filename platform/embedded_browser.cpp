@@ -1,16 +1,24 @@
 #include "platform/embedded_browser.h"
 
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QNetworkCookie>
 #include <QResizeEvent>
+#include <QSslCertificate>
 #include <QUrl>
+#include <QWebEngineCertificateError>
 #include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
+#include <memory>
 #include <mutex>
 #include <vector>
 
+#include "platform/certificate_trust.h"
 #include "platform/ui_bridge.h"
 #include "platform/widgets.h"
 
@@ -67,6 +75,30 @@ QWebEngineProfile* sharedProfile() {
     return profile;
 }
 
+// True when `authorityPem` issued and signed the certificate `der`.
+bool issuedBy(const QByteArray& der, const std::string& authorityPem) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(der.constData());
+    std::unique_ptr<X509, decltype(&X509_free)> certificate(d2i_X509(nullptr, &bytes, der.size()), X509_free);
+    std::unique_ptr<BIO, decltype(&BIO_free)> pem(
+        BIO_new_mem_buf(authorityPem.data(), static_cast<int>(authorityPem.size())), BIO_free);
+    if (!certificate || !pem) return false;
+    std::unique_ptr<X509, decltype(&X509_free)> authority(PEM_read_bio_X509(pem.get(), nullptr, nullptr, nullptr),
+                                                         X509_free);
+    return authority && X509_check_issued(authority.get(), certificate.get()) == X509_V_OK &&
+           X509_verify(certificate.get(), X509_get0_pubkey(authority.get())) == 1;
+}
+
+// The browser asks when a page's certificate leads to no root it trusts. Only a demo or test
+// executable trusts an authority of its own (the simulator's): a certificate that authority signed,
+// and wrong in nothing else, is accepted. Every other error keeps the browser's own error page.
+void answerCertificateError(QWebEngineCertificateError error) {
+    const std::string& authority = trustedCertificateAuthority();
+    const QList<QSslCertificate> chain = error.certificateChain();
+    if (!authority.empty() && error.type() == QWebEngineCertificateError::CertificateAuthorityInvalid &&
+        error.isOverridable() && !chain.isEmpty() && issuedBy(chain.first().toDer(), authority))
+        error.acceptCertificate();
+}
+
 bool domainMatches(const QString& cookieDomain, const QString& host) {
     if (cookieDomain.isEmpty()) return false;
     if (cookieDomain.startsWith(QLatin1Char('.'))) {
@@ -81,7 +113,9 @@ bool domainMatches(const QString& cookieDomain, const QString& host) {
 
 EmbeddedBrowser::EmbeddedBrowser(QWidget* parent) : QWidget(parent), view_(new QWebEngineView(this)) {
     // The page is the view's child and goes with it, before the shared profile.
-    view_->setPage(new QWebEnginePage(sharedProfile(), view_));
+    auto* page = new QWebEnginePage(sharedProfile(), view_);
+    connect(page, &QWebEnginePage::certificateError, page, &answerCertificateError);
+    view_->setPage(page);
     connect(view_, &QWebEngineView::loadFinished, this, [this] { ++finishedLoads_; });
 }
 

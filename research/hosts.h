@@ -1,10 +1,17 @@
 #pragma once
-// The hosts the program talks to. They are build configuration: each executable compiles in its own
-// table (the product the platform's, the demo the simulator's), so no user can switch them.
+// The hosts the program talks to. They are build configuration: the product compiles in the
+// platform's own and has no way to change them; the demo and the tests point them at the simulator,
+// wherever it was started.
 
 #include <string>
+#include <string_view>
 
 namespace research {
+
+// The platform serves its pages over HTTPS only, and its session cookies are Secure: the login
+// browser, the cookie read, the login info and the report all use this scheme. The counter and the
+// notice page are plain HTTP.
+inline constexpr std::string_view platformScheme = "https://";
 
 struct Hosts {
     std::string backendHost;     // the platform's web back end: login page, login info, report
@@ -12,9 +19,15 @@ struct Hosts {
     std::string counterHost;     // the public use counter
     std::string counterAccount;  // our account number at the counter
     std::string noticeHost;      // the update notice page
+    // PEM text of the one certificate authority trusted beside the system's roots: the simulator's,
+    // in the demo and the tests. Always "" in the product.
+    std::string certificateAuthority;
 };
 
 // Defined once per executable.
 const Hosts& hosts();
+
+// platformScheme + backendHost + path: platformAddress("/") is the login page.
+std::string platformAddress(std::string_view path);
 
 }  // namespace research

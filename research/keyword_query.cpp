@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "platform/gbk_literal.h"
+#include "research/hosts.h"
 #include "web/pattern_matcher.h"
 #include "web/text.h"
 
@@ -63,7 +64,7 @@ std::string reportDate(int rangeItem, std::chrono::year_month_day today) {
 }
 
 std::string reportAddress(std::string_view backendHost, std::string_view keyword, std::string_view date) {
-    return "http://" + std::string(backendHost) +
+    return std::string(platformScheme) + std::string(backendHost) +
            "/report/getRelatedBidwordList.htm?bidwordstr=" + web::urlEncode(keyword, false, true) +
            "&theDate=" + std::string(date);
 }

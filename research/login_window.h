@@ -11,11 +11,11 @@
 namespace research {
 
 // Opens the login window of `layout` (its browser "loginBrowser", its button "loginDoneButton"),
-// modeless and with no owner, on "http://" + backendHost + "/"; when it is already open, brings it to
+// modeless and with no owner, on the platform's home page (platformAddress("/")); when it is already open, brings it to
 // the front. Call it on the UI thread.
 void openLoginWindow(const platform::WindowLayout& layout);
 
-// The cookies that the browser holds for "http://" + host, HttpOnly ones included: the two reads of
+// The cookies that the browser holds for platformScheme + host, Secure and HttpOnly ones included: the two reads of
 // the store, without and with HttpOnly cookies, merged.
 std::string readBrowserCookies(std::string_view host);
 

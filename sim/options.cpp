@@ -37,7 +37,9 @@ constexpr std::array<std::pair<const char*, FaultKind>, 14> kKinds = {{
 
 const char* const kDescription =
     "A local stand-in for the ad platform, the use counter and the update notice, on 127.0.0.1 only.\n"
-    "The first line of standard output is \"port <N>\"; standard error gets one line per request:\n"
+    "Every path is served over plain HTTP and over HTTPS, with a certificate for 127.0.0.1 that the\n"
+    "build's own certificate authority signed. The first two lines of standard output are\n"
+    "\"port <N>\" and \"https-port <M>\"; standard error gets one line per request:\n"
     "method, path, status, bytes.\n"
     "\n"
     "  GET  /                                  login page, or the logged-in seller\n"
@@ -97,7 +99,9 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromUtf8(kDescription));
     parser.addHelpOption();
-    QCommandLineOption port("port", "Port on 127.0.0.1; 0 (the default) takes any free port.", "N", "0");
+    QCommandLineOption port("port", "Plain HTTP port on 127.0.0.1; 0 (the default) takes any free port.", "N", "0");
+    QCommandLineOption httpsPort("https-port", "HTTPS port on 127.0.0.1; 0 (the default) takes any free port.", "N",
+                                 "0");
     QCommandLineOption records("records", "Bid words per keyword, 0 to 5000 (default 200).", "N",
                                QString::number(kDefaultRecords));
     QCommandLineOption recordLines("record-lines", "Put every record of a report on a line of its own.");
@@ -116,7 +120,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
     QCommandLineOption stopOnEof("stop-on-stdin-eof",
                                  "Stop when standard input closes (ties the life to a parent).");
     QCommandLineOption fault("fault", "A fault, ENDPOINT:KIND[:COUNT] (see above); repeatable.", "FAULT");
-    parser.addOptions({port, records, recordLines, longCookies, loginOnHomePage, latency, updateUrl,
+    parser.addOptions({port, httpsPort, records, recordLines, longCookies, loginOnHomePage, latency, updateUrl,
                        counterText, noticeText, stopOnEof, fault});
 
     QStringList args{"quorvik-sim"};
@@ -143,6 +147,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
     options.stopOnStdinEof = parser.isSet(stopOnEof);
     if (!parseNumber(parser.value(port), 0, 65535, options.port)) {
         result.message = "--port takes 0 to 65535";
+        return result;
+    }
+    if (!parseNumber(parser.value(httpsPort), 0, 65535, options.httpsPort)) {
+        result.message = "--https-port takes 0 to 65535";
         return result;
     }
     if (!parseNumber(parser.value(records), 0, kMaxRecords, options.records)) {

@@ -39,7 +39,10 @@ struct Fault {
 };
 
 struct SimOptions {
-    int port = 0;  // 0: any free port
+    int port = 0;       // plain HTTP; 0: any free port
+    int httpsPort = 0;  // HTTPS; 0: any free port
+    std::string certificateFile = QUORVIK_SIM_CERT_FILE;  // PEM, the server's certificate for 127.0.0.1
+    std::string keyFile = QUORVIK_SIM_KEY_FILE;           // PEM, its private key
     int records = kDefaultRecords;
     ReportLayout layout = ReportLayout::oneLine;
     bool longCookies = false;

@@ -5,9 +5,11 @@
 
 #include <QStringDecoder>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <cstdio>
 #include <ctime>
 #include <mutex>
@@ -84,10 +86,11 @@ std::optional<std::string> cookieOf(const httplib::Request& req, std::string_vie
     return std::nullopt;
 }
 
+// Every cookie is Secure, as the platform's are: a browser sends it over HTTPS only.
 void addCookie(httplib::Response& res, std::string_view name, std::string_view value,
                std::string_view attributes) {
     std::string line(name);
-    line.append("=").append(value).append("; Path=/").append(attributes);
+    line.append("=").append(value).append("; Path=/; Secure").append(attributes);
     res.headers.emplace("Set-Cookie", line);
 }
 
@@ -156,8 +159,10 @@ struct Simulator::State {
     }
 
     SimOptions options;
-    httplib::Server server;
-    int port = -1;
+    httplib::Server plain;
+    std::unique_ptr<httplib::SSLServer> secure;
+    int port = -1;        // plain HTTP
+    int securePort = -1;  // HTTPS
     const std::uint64_t seed;
 
     std::mutex mutex;  // guards everything below, and `stopping`'s changes
@@ -375,6 +380,43 @@ struct Simulator::State {
         res.set_content(toGbk(text), kGbkHtml);
     }
 
+    void addRoutes(httplib::Server& server) {
+        server.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+        // httplib's default adds SO_REUSEPORT, which lets a second simulator share the port and take
+        // half of the requests; a taken port must fail the bind instead.
+        server.set_socket_options([](socket_t sock) {
+            int yes = 1;
+            setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        });
+        server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
+            size_t bytes = res.body.empty() ? res.content_length_ : res.body.size();
+            std::fprintf(stderr, "%s %s %d %zu\n", req.method.c_str(), req.path.c_str(), res.status, bytes);
+        });
+        using Req = const httplib::Request&;
+        using Res = httplib::Response&;
+        using Fault = std::optional<FaultKind>;
+        server.Get("/", [this](Req req, Res res) {
+            route(Endpoint::home, req, res, [this](Req q, Res r, Fault) { home(q, r); });
+        });
+        server.Post("/login", [this](Req req, Res res) {
+            route(Endpoint::login, req, res, [this](Req q, Res r, Fault) { login(q, r); });
+        });
+        server.Get("/bpenv/getLoginUserInfo.htm", [this](Req req, Res res) {
+            route(Endpoint::loginInfo, req, res, [this](Req q, Res r, Fault f) { loginInfo(q, r, f); });
+        });
+        auto reportRoute = [this](Req req, Res res) {
+            route(Endpoint::report, req, res, [this](Req q, Res r, Fault f) { report(q, r, f); });
+        };
+        server.Post("/report/getRelatedBidwordList.htm", reportRoute);
+        server.Get("/report/getRelatedBidwordList.htm", reportRoute);
+        server.Get("/count1/count.asp", [this](Req req, Res res) {
+            route(Endpoint::counter, req, res, [this](Req q, Res r, Fault) { counter(q, r); });
+        });
+        server.Get("/ruanjian/kz.html", [this](Req req, Res res) {
+            route(Endpoint::notice, req, res, [this](Req, Res r, Fault) { notice(r); });
+        });
+    }
+
     void notice(httplib::Response& res) {
         std::string text = options.noticeText.value_or(
             options.updateUrl.empty() ? "gx=0&tz=http://127.0.0.1:" + std::to_string(port) + "/&"
@@ -385,69 +427,58 @@ struct Simulator::State {
 
 Simulator::Simulator(SimOptions options) : state_(std::make_unique<State>(std::move(options))) {
     State& s = *state_;
-    s.server.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
-    // httplib's default adds SO_REUSEPORT, which lets a second simulator share the port and take half
-    // of the requests; a taken port must fail the bind instead.
-    s.server.set_socket_options([](socket_t sock) {
-        int yes = 1;
-        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    });
-    s.server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
-        size_t bytes = res.body.empty() ? res.content_length_ : res.body.size();
-        std::fprintf(stderr, "%s %s %d %zu\n", req.method.c_str(), req.path.c_str(), res.status, bytes);
-    });
-    using Req = const httplib::Request&;
-    using Res = httplib::Response&;
-    using Fault = std::optional<FaultKind>;
-    s.server.Get("/", [&s](Req req, Res res) {
-        s.route(Endpoint::home, req, res, [&s](Req q, Res r, Fault) { s.home(q, r); });
-    });
-    s.server.Post("/login", [&s](Req req, Res res) {
-        s.route(Endpoint::login, req, res, [&s](Req q, Res r, Fault) { s.login(q, r); });
-    });
-    s.server.Get("/bpenv/getLoginUserInfo.htm", [&s](Req req, Res res) {
-        s.route(Endpoint::loginInfo, req, res, [&s](Req q, Res r, Fault f) { s.loginInfo(q, r, f); });
-    });
-    auto report = [&s](Req req, Res res) {
-        s.route(Endpoint::report, req, res, [&s](Req q, Res r, Fault f) { s.report(q, r, f); });
-    };
-    s.server.Post("/report/getRelatedBidwordList.htm", report);
-    s.server.Get("/report/getRelatedBidwordList.htm", report);
-    s.server.Get("/count1/count.asp", [&s](Req req, Res res) {
-        s.route(Endpoint::counter, req, res, [&s](Req q, Res r, Fault) { s.counter(q, r); });
-    });
-    s.server.Get("/ruanjian/kz.html", [&s](Req req, Res res) {
-        s.route(Endpoint::notice, req, res, [&s](Req, Res r, Fault) { s.notice(r); });
-    });
+    s.secure = std::make_unique<httplib::SSLServer>(s.options.certificateFile.c_str(), s.options.keyFile.c_str());
+    for (httplib::Server* server : {&s.plain, static_cast<httplib::Server*>(s.secure.get())}) s.addRoutes(*server);
 }
 
 Simulator::~Simulator() = default;
 
 int Simulator::bind() {
     State& s = *state_;
-    s.port = s.options.port == 0 ? s.server.bind_to_any_port("127.0.0.1")
-                                 : (s.server.bind_to_port("127.0.0.1", s.options.port) ? s.options.port : -1);
-    if (s.port <= 0) s.port = -1;
+    auto bindTo = [](httplib::Server& server, int port) {
+        const int bound = port == 0 ? server.bind_to_any_port("127.0.0.1")
+                                    : (server.bind_to_port("127.0.0.1", port) ? port : -1);
+        return bound > 0 ? bound : -1;
+    };
+    s.port = -1;
+    if (!s.secure->is_valid()) return -1;
+    const int plain = bindTo(s.plain, s.options.port);
+    const int secure = plain < 0 ? -1 : bindTo(*s.secure, s.options.httpsPort);
+    if (secure < 0) return -1;
+    s.port = plain;
+    s.securePort = secure;
     return s.port;
 }
+
+int Simulator::httpsPort() const { return state_->port < 0 ? -1 : state_->securePort; }
 
 bool Simulator::serve() {
     State& s = *state_;
     if (s.port < 0) return false;
-    std::atomic<bool> returned = false;
-    // httplib's stop() only acts on a running server, so the stop waits until listening has begun.
-    std::thread stopper([&s, &returned] {
+    struct Listening {
+        httplib::Server* server;
+        std::atomic<bool> returned{false};
+    };
+    std::array<Listening, 2> listening{{{&s.plain}, {s.secure.get()}}};
+    // httplib's stop() only acts on a running server, so each stop waits until its listening has begun.
+    std::thread stopper([&s, &listening] {
         s.stall();
-        while (!returned && !s.server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        if (!returned) s.server.stop();
+        for (Listening& l : listening) {
+            while (!l.returned && !l.server->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (!l.returned) l.server->stop();
+        }
     });
-    s.server.listen_after_bind();
-    returned = true;
-    stop();
+    auto listen = [this](Listening& l) {
+        l.server->listen_after_bind();
+        l.returned = true;
+        stop();  // one that ends ends both
+    };
+    std::thread secure(listen, std::ref(listening[1]));
+    listen(listening[0]);
+    secure.join();
     stopper.join();
     return true;
 }
-
 void Simulator::stop() {
     State& s = *state_;
     {

@@ -1,4 +1,4 @@
-// quorvik-sim: the simulator as a program. It prints "port <N>" first, serves until SIGTERM or SIGINT
+// quorvik-sim: the simulator as a program. It prints "port <N>" and "https-port <M>" first, serves until SIGTERM or SIGINT
 // (or, with --stop-on-stdin-eof, until its standard input closes) and then exits with 0.
 
 #include <unistd.h>
@@ -32,10 +32,12 @@ int main(int argc, char** argv) {
     sim::Simulator simulator(*parsed.options);
     int port = simulator.bind();
     if (port < 0) {
-        std::fprintf(stderr, "quorvik-sim: cannot listen on 127.0.0.1:%d\n", parsed.options->port);
+        std::fprintf(stderr, "quorvik-sim: cannot listen on 127.0.0.1 at ports %d and %d, or read %s and %s\n",
+                     parsed.options->port, parsed.options->httpsPort, parsed.options->certificateFile.c_str(),
+                     parsed.options->keyFile.c_str());
         return 1;
     }
-    std::printf("port %d\n", port);
+    std::printf("port %d\nhttps-port %d\n", port, simulator.httpsPort());
     std::fflush(stdout);
 
     std::thread signalWaiter([&simulator, stopSignals] {

@@ -76,8 +76,12 @@ quorvik_window_test(research_export_test research/export_test.cpp research)
 
 # The whole job under wine: quorvik-demo.exe driven from outside against the Linux simulator, whose
 # program and the export checker come from the ci build (scripts/test builds ci before windows).
+# trust_root.exe puts a certificate authority into the prefix's root store, as an administrator would
+# on a test machine; the program itself never touches the store.
+add_executable(trust_root support/windows/trust_root.cpp)
+target_link_libraries(trust_root PRIVATE crypt32)
 add_test(NAME e2e_windows_whole_job
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/windows_whole_job.sh $<TARGET_FILE:quorvik-demo>
           ${PROJECT_SOURCE_DIR}/build/ci/sim/quorvik-sim ${PROJECT_SOURCE_DIR}/build/ci/tests/e2e_check_export
-          ${CMAKE_BINARY_DIR}/e2e ${QUORVIK_DEMO_PORT})
+          ${CMAKE_BINARY_DIR}/e2e $<TARGET_FILE:trust_root> ${PROJECT_SOURCE_DIR}/build/ci/tls/ca.pem)
 set_tests_properties(e2e_windows_whole_job PROPERTIES TIMEOUT 600)

@@ -54,7 +54,7 @@ class FaultTest : public testing::TestWithParam<Case> {};
 TEST_P(FaultTest, TheQueryGoesOnAndKeepsTheEarlierRows) {
     testing_support::SimProcess sim({"--records", std::to_string(kRecords), "--fault", GetParam().fault});
     ASSERT_TRUE(sim.running());
-    testing_support::testHosts().backendHost = sim.host();
+    testing_support::testHosts().backendHost = sim.platformHost();
     ASSERT_TRUE(testing_support::logInOverHttp(sim));
     app::MainWindow window;
     research::createLocks();

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "app/main_window.h"
+#include "platform/certificate_trust.h"
 #include "platform/dialogs.h"
 #include "platform/embedded_browser.h"
 #include "platform/gbk_literal.h"
@@ -31,10 +32,16 @@ using testing_support::findWidget;
 
 QWidget* loginWindow() { return findWidget("loginWindow"); }
 
+// The files under `folder`, but for the system's shared certificate database (~/.pki/nssdb), which the
+// web engine creates empty at its first HTTPS connection, as every program on it does, and which holds
+// nothing of the run.
 QStringList filesUnder(const QString& folder) {
     QStringList files;
     QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) files << it.next();
+    while (it.hasNext()) {
+        const QString file = it.next();
+        if (!file.startsWith(folder + QStringLiteral("/.pki"))) files << file;
+    }
     files.sort();
     return files;
 }
@@ -52,7 +59,7 @@ protected:
     }
 
     void pointAt(const testing_support::SimProcess& sim) {
-        testing_support::testHosts().backendHost = sim.host();
+        testing_support::testHosts().backendHost = sim.platformHost();
         testing_support::testHosts().cookieHost = "127.0.0.1";
     }
 
@@ -75,7 +82,7 @@ protected:
                                     QString::fromUtf8(sim::kDemoPassword.data(), sim::kDemoPassword.size())));
         return testing_support::waitFor([&] {
             return browser->finishedLoads() > loads &&
-                   platform::readBrowserCookies("http://127.0.0.1", true).find("cookie2=") != std::string::npos;
+                   platform::readBrowserCookies("https://127.0.0.1", true).find("cookie2=") != std::string::npos;
         });
     }
 
@@ -105,7 +112,7 @@ TEST_F(LoginTest, SellerLogsInInTheBrowserAndTheProgramTakesOverTheSession) {
     auto* done = window->findChild<QPushButton*>("loginDoneButton");
     EXPECT_EQ(done->geometry(), QRect(384, 504, 352, 40));
     EXPECT_EQ(done->text(), QString::fromUtf8("登录成功点我"));
-    EXPECT_EQ(browser->currentAddress(), "http://" + sim.host() + "/");
+    EXPECT_EQ(browser->currentAddress(), "https://" + sim.platformHost() + "/");
 
     // A second click brings the open window to the front instead of opening another.
     QTest::mouseClick(findWidget<QPushButton>("loginButton"), Qt::LeftButton);
@@ -185,7 +192,7 @@ TEST_F(LoginTest, ALongCookieTextStillLogsIn) {
     platform::EmbeddedBrowser* browser = openBrowser();
     ASSERT_NE(browser, nullptr);
     ASSERT_TRUE(logInInPage(browser));
-    EXPECT_GT(platform::readBrowserCookies("http://127.0.0.1", false).size(), 3000u);
+    EXPECT_GT(platform::readBrowserCookies("https://127.0.0.1", false).size(), 3000u);
     clickDone();
     EXPECT_EQ(platform::shownMessages().back(), gbk("登录成功 "));
     EXPECT_FALSE(research::sessionToken().get().empty());
@@ -213,6 +220,40 @@ TEST_F(LoginTest, AnAnswerWithoutAFollowedTokenFails) {
         loginWindow()->close();
         testing_support::waitFor([] { return loginWindow() == nullptr; });
     }
+}
+
+}  // namespace
+
+namespace {
+
+// What the product meets when a certificate leads to no root it trusts (here: the simulator's own,
+// once this process trusts no extra authority, as the product never does): the browser shows its own
+// error page instead of the platform's (which would log the seller in at once here), and the login
+// fails with its usual message.
+TEST_F(LoginTest, AnUntrustedCertificateShowsTheBrowsersErrorAndTheLoginFails) {
+    const std::string authority = platform::trustedCertificateAuthority();
+    platform::trustCertificateAuthority("");
+    testing_support::SimProcess sim({"--login-on-home-page"});
+    // By a name of the certificate that no other test uses: the browser remembers for the run a
+    // certificate it accepted for a host.
+    testing_support::testHosts().backendHost = "localhost:" + std::to_string(sim.httpsPort());
+    testing_support::testHosts().cookieHost = "localhost";
+    platform::EmbeddedBrowser* browser = openBrowser();
+    std::string page;
+    if (browser != nullptr)
+        browser->runScript(QStringLiteral("document.body ? document.body.innerText : ''"),
+                           [&page](const QString& text) { page = text.toStdString() + "\n"; });
+    testing_support::waitFor([&] { return !page.empty(); });
+    platform::clearShownMessages();
+    if (browser != nullptr) clickDone();
+    const std::vector<std::string> shown = platform::shownMessages();
+    platform::trustCertificateAuthority(authority);
+
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(page.find(sim::kDemoUser), std::string::npos) << page;
+    EXPECT_EQ(shown, std::vector<std::string>{gbk("登录失败 请检查")});
+    EXPECT_EQ(research::sessionToken().get(), "");
+    EXPECT_EQ(loginCaption(), gbk("登录直通车"));
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ protected:
 
 TEST_F(QueryTest, RunAgainstTheSimulatorAppendsEveryServedRecordNumberedOn) {
     testing_support::SimProcess sim({"--records", "30"});
-    testing_support::testHosts().backendHost = sim.host();
+    testing_support::testHosts().backendHost = sim.platformHost();
     ASSERT_TRUE(testing_support::logInOverHttp(sim));
     const std::string cookiesBefore = research::sessionCookies().get();
     controls_->resultList->appendRows({{"", "x"}, {"", "y"}}, 0);
@@ -145,7 +145,7 @@ private:
     std::vector<std::string> requests_;
     std::vector<std::string> cookies_;
     std::string answer_;
-    testing_support::HttpTestServer server_;
+    testing_support::HttpTestServer server_{testing_support::HttpTestServer::Transport::https};
 };
 
 TEST_F(QueryTest, SendsOneRequestPerLineAndReadsTheSampleRecord) {

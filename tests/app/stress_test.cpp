@@ -255,7 +255,7 @@ TEST(Stress, PassesAndExportsDuringTheQueryEndInTheOneDeterminedList) {
     ASSERT_LT(expected.size() + 3 * kRecords, served.size());
 
     testing_support::SimProcess sim(kSimArgs);
-    testing_support::testHosts().backendHost = sim.host();
+    testing_support::testHosts().backendHost = sim.platformHost();
     ASSERT_TRUE(testing_support::logInOverHttp(sim));
     platform::setShellOpenObserver([](const std::string&) {});
     QTemporaryDir folder;
@@ -307,7 +307,7 @@ TEST(Stress, PassesAndExportsDuringTheQueryEndInTheOneDeterminedList) {
 TEST(Stress, ClosingInTheMiddleEndsWithCodeZero) {
     if (qEnvironmentVariableIsSet("QUORVIK_STORM_FOLDER")) {
         testing_support::SimProcess sim(kSimArgs);
-        testing_support::testHosts().backendHost = sim.host();
+        testing_support::testHosts().backendHost = sim.platformHost();
         ASSERT_TRUE(testing_support::logInOverHttp(sim));
         platform::setShellOpenObserver([](const std::string&) {});
         auto* window = new app::MainWindow;

@@ -7,9 +7,11 @@
 # and the XDG folders point at empty ones). Before that, a first start whose counter request never
 # gets an answer shows that the caption stays blank until the counter answers. Screenshots of each
 # step stay in the output folder.
-#   whole_job.sh <quorvik-demo> <quorvik-sim> <e2e_check_export> <output folder> <port>
+# The simulator runs on free ports, its platform over HTTPS with the build's own certificate, which
+# only the demo trusts.
+#   whole_job.sh <quorvik-demo> <quorvik-sim> <e2e_check_export> <output folder>
 set -euo pipefail
-demo=$1 sim=$2 checker=$3 out=$4 port=$5
+demo=$1 sim=$2 checker=$3 out=$4
 keywords=(男装 连衣裙 女鞋)
 delete_word=毛衣
 records=200
@@ -71,9 +73,12 @@ openbox >/dev/null 2>&1 &
 pids+=($!)
 
 # The first counter request gets no answer: it belongs to the first start below.
-"$sim" --port "$port" --records "$records" --fault counter:stall:1 >"$out/sim.out" 2>"$out/sim.log" &
+"$sim" --records "$records" --fault counter:stall:1 >"$out/sim.out" 2>"$out/sim.log" &
 pids+=($!)
-for _ in $(seq 1 100); do grep -q '^port' "$out/sim.out" 2>/dev/null && break; sleep 0.1; done
+for _ in $(seq 1 100); do grep -q '^https-port' "$out/sim.out" 2>/dev/null && break; sleep 0.1; done
+grep -q '^https-port' "$out/sim.out" || { cat "$out/sim.log" >&2; fail "the simulator did not start"; }
+export QUORVIK_SIM_HTTP="127.0.0.1:$(sed -n 's/^port //p' "$out/sim.out")"
+export QUORVIK_SIM_HTTPS="127.0.0.1:$(sed -n 's/^https-port //p' "$out/sim.out")"
 
 # The program runs with the user's folders pointed at empty ones, to see what it leaves there.
 user="$out/user"
@@ -109,6 +114,14 @@ app=$!
 pids+=($app)
 
 main=$(window '^Quorvik') || fail "the main window did not open"
+# The window cannot be maximised: its Motif hints leave out that function (0x10), and the window
+# manager allows no maximise (openbox still draws the button of its theme, disabled).
+hints=$(xprop -id "$main" _MOTIF_WM_HINTS)
+functions=$(echo "$hints" | sed -n 's/.*= *\(0x[0-9a-f]*\), *\(0x[0-9a-f]*\),.*/\1 \2/p')
+read -r flags functions <<<"$functions"
+[ -n "$flags" ] && (( (flags & 1) && !(functions & 0x10) )) || fail "the window may be maximised: $hints"
+actions=$(xprop -id "$main" _NET_WM_ALLOWED_ACTIONS)
+[[ "$actions" != *MAXIMIZE* ]] || fail "the window manager allows a maximise: $actions"
 wait_requests "count1" 1
 sleep 1
 shot main-window
@@ -180,6 +193,8 @@ wait "$app" || code=$?
 "$checker" "$records" "$delete_word" "$out/words.xls" "$out/words.xlsx" "${keywords[@]}"
 
 # The program keeps nothing between runs: the user's folders are as empty as before.
-left=$(cd "$user" && find . -mindepth 2 | sort)
+# The web engine makes the system's shared certificate database (~/.pki/nssdb) at its first HTTPS
+# connection, as every program on it does; it holds nothing of the run.
+left=$(cd "$user" && find . -mindepth 2 -not -path './home/.pki' -not -path './home/.pki/*' | sort)
 [ -z "$left" ] || fail "the program left files in the user's folders: $left"
 echo "whole job: screenshots and files in $out"

@@ -11,17 +11,21 @@
 # step stay in the output folder, and so does the wine prefix when a step fails.
 # There is no window manager: every window is focused before it is typed into or clicked, and the
 # main window is closed with Alt+F4, which wine turns into the system menu's Close.
-#   windows_whole_job.sh <quorvik-demo.exe> <quorvik-sim> <e2e_check_export> <output folder> <port>
-# quorvik-sim and e2e_check_export are the Linux programs of the ci build.
+# The simulator runs on free ports, its platform over HTTPS with the ci build's own certificate; the
+# job's prefix trusts that build's authority (trust_root.exe puts it into the prefix's root store), as
+# no Windows but the test's does.
+#   windows_whole_job.sh <quorvik-demo.exe> <quorvik-sim> <e2e_check_export> <output folder>
+#                        <trust_root.exe> <certificate authority, PEM>
+# quorvik-sim, e2e_check_export and the authority are those of the ci build.
 set -euo pipefail
-demo=$1 sim=$2 checker=$3 out=$4 port=$5
+demo=$1 sim=$2 checker=$3 out=$4 trust=$5 authority=$6
 root=$(cd "$(dirname "$0")/../.." && pwd)
 keywords=(男装 连衣裙 女鞋)
 delete_word=毛衣
 records=200
 
-for program in "$sim" "$checker"; do
-  [ -x "$program" ] || { echo "windows whole job: no $program; build the ci preset first:" \
+for program in "$sim" "$checker" "$authority"; do
+  [ -e "$program" ] || { echo "windows whole job: no $program; build the ci preset first:" \
     "cmake --preset ci && cmake --build --preset ci --target quorvik-sim e2e_check_export" >&2; exit 1; }
 done
 rm -rf "$out" && mkdir -p "$out"
@@ -110,13 +114,15 @@ DISPLAY=":$(head -1 "$out/display")"
 export DISPLAY
 # The prefix, made now (on the display) rather than by the first start, whose time it would take.
 wine_run wineboot >/dev/null 2>&1
+wine_run "$trust" "Z:$authority" >"$out/trust.log" 2>&1 || fail "the prefix did not take the authority: $(cat "$out/trust.log")"
 
 # The first counter request gets no answer: it belongs to the first start below.
-"$sim" --port "$port" --records "$records" --login-on-home-page --fault counter:stall:1 \
-  >"$out/sim.out" 2>"$out/sim.log" &
+"$sim" --records "$records" --login-on-home-page --fault counter:stall:1 >"$out/sim.out" 2>"$out/sim.log" &
 pids+=($!)
-for _ in $(seq 1 100); do grep -q '^port' "$out/sim.out" 2>/dev/null && break; sleep 0.1; done
-grep -q '^port' "$out/sim.out" || fail "the simulator did not start"
+for _ in $(seq 1 100); do grep -q '^https-port' "$out/sim.out" 2>/dev/null && break; sleep 0.1; done
+grep -q '^https-port' "$out/sim.out" || fail "the simulator did not start"
+export QUORVIK_SIM_HTTP="127.0.0.1:$(sed -n 's/^port //p' "$out/sim.out")"
+export QUORVIK_SIM_HTTPS="127.0.0.1:$(sed -n 's/^https-port //p' "$out/sim.out")"
 
 # Started straight from here, so that $! is the program's own process (wine runs it in the process
 # that scripts/wine-run execs into).

@@ -40,10 +40,10 @@ TEST(ReportDate, CountsBackOnTheCalendar) {
 
 TEST(ReportRequest, EncodesTheKeywordAsUtf8AndSendsTheFixedBody) {
     EXPECT_EQ(research::reportAddress("h:1", gbk("男装"), "2017-4-9"),
-              "http://h:1/report/getRelatedBidwordList.htm?bidwordstr=%E7%94%B7%E8%A3%85&theDate=2017-4-9");
+              "https://h:1/report/getRelatedBidwordList.htm?bidwordstr=%E7%94%B7%E8%A3%85&theDate=2017-4-9");
     EXPECT_EQ(research::reportAddress("h", "ab", "d"),
-              "http://h/report/getRelatedBidwordList.htm?bidwordstr=%61%62&theDate=d");
-    EXPECT_EQ(research::reportAddress("h", "", "d"), "http://h/report/getRelatedBidwordList.htm?bidwordstr=&theDate=d");
+              "https://h/report/getRelatedBidwordList.htm?bidwordstr=%61%62&theDate=d");
+    EXPECT_EQ(research::reportAddress("h", "", "d"), "https://h/report/getRelatedBidwordList.htm?bidwordstr=&theDate=d");
     EXPECT_EQ(research::reportBody("T1"),
               "sla=json&isAjaxRequest=true&token=T1&_referer=%2Ftools%2Finsight%2Fqueryresult%3Fkws%3D%25E7%"
               "2594%25B7%25E8%25A3%2585%26tab%3Dtabs-category%26start%3D%26end%3D");
@@ -61,12 +61,16 @@ TEST(ScaledFigure, ReadsTheLongestLeadingNumberAndScalesIt) {
 }
 
 TEST(ScaledFigure, IgnoresTheUsersLocale) {
-    // Their names on Linux, then on Windows.
-    const char* const commaLocales[] = {"de_DE.UTF-8", "fr_FR.UTF-8", "German_Germany.1252", "French_France.1252"};
+#ifdef _WIN32
+    const char* const commaLocales[] = {"German_Germany.1252", "French_France.1252"};
     if (std::none_of(std::begin(commaLocales), std::end(commaLocales),
                      [](const char* name) { return std::setlocale(LC_ALL, name) != nullptr; })) {
-        GTEST_SKIP() << "no locale with a decimal comma installed";
+        GTEST_SKIP() << "no locale with a decimal comma in this wine";
     }
+#else
+    // scripts/setup makes it.
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "no locale de_DE.UTF-8";
+#endif
     ASSERT_STREQ(std::localeconv()->decimal_point, ",");
     EXPECT_EQ(research::scaledFigure("292"), "2.92");
     EXPECT_EQ(research::scaledFigure("2,5"), "0.02");

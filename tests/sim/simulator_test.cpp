@@ -176,7 +176,7 @@ TEST_F(SimulatorTest, LoginRedirectsHomeWithTheSessionCookies) {
                                [&](const std::string& l) { return l.starts_with(std::string(name) + "="); });
         return it == lines.end() ? std::string() : *it;
     };
-    EXPECT_THAT(named(sim::kSessionCookie), testing::MatchesRegex("cookie2=[0-9a-f]{32}; Path=/; HttpOnly"));
+    EXPECT_THAT(named(sim::kSessionCookie), testing::MatchesRegex("cookie2=[0-9a-f]{32}; Path=/; Secure; HttpOnly"));
     EXPECT_EQ(firstPair(named(sim::kDeletedCookie)), "unb=deleted");
     EXPECT_THAT(firstPair(named(sim::kSpacedCookie)),
                 testing::MatchesRegex("sgcookie=[0-9a-zA-Z]+ [0-9a-z]+"));
@@ -190,6 +190,25 @@ TEST_F(SimulatorTest, LoginRedirectsHomeWithTheSessionCookies) {
     ASSERT_TRUE(home);
     EXPECT_THAT(home->body, HasSubstr("<span id=\"sellerName\">演示卖家</span>"));
     EXPECT_THAT(home->body, Not(HasSubstr("loginForm")));
+}
+
+// The platform's pages come over HTTPS too, with a certificate for 127.0.0.1 that only the build's
+// own authority vouches for; every cookie of a login is Secure.
+TEST_F(SimulatorTest, ServesHttpsWithTheBuildsCertificate) {
+    httplib::SSLClient trusting("127.0.0.1", sim_->httpsPort());
+    trusting.set_ca_cert_path(QUORVIK_SIM_CA_FILE);
+    trusting.enable_server_certificate_verification(true);
+    httplib::Result res = trusting.Post("/login", "username=%E6%BC%94%E7%A4%BA%E5%8D%96%E5%AE%B6&password=demo123",
+                                        "application/x-www-form-urlencoded");
+    ASSERT_TRUE(res) << httplib::to_string(res.error());
+    EXPECT_EQ(res->status, 302);
+    const std::vector<std::string> lines = setCookies(res);
+    ASSERT_GE(lines.size(), 5u);
+    for (const std::string& line : lines) EXPECT_THAT(line, HasSubstr("; Secure")) << line;
+
+    httplib::SSLClient systemRootsOnly("127.0.0.1", sim_->httpsPort());
+    systemRootsOnly.enable_server_certificate_verification(true);
+    EXPECT_FALSE(systemRootsOnly.Get("/"));
 }
 
 TEST_F(SimulatorTest, EveryLoginIsANewSession) {

@@ -4,6 +4,7 @@
 
 #include <httplib.h>
 
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -11,19 +12,25 @@ namespace testing_support {
 
 class HttpTestServer {
 public:
-    HttpTestServer() = default;
+    enum class Transport {
+        plain,
+#ifdef CPPHTTPLIB_OPENSSL_SUPPORT
+        https,  // with the simulator's certificate for 127.0.0.1, whose authority the tests trust
+#endif
+    };
+    explicit HttpTestServer(Transport transport = Transport::plain);
     ~HttpTestServer();
     HttpTestServer(const HttpTestServer&) = delete;
     HttpTestServer& operator=(const HttpTestServer&) = delete;
 
-    httplib::Server& server() { return server_; }
+    httplib::Server& server() { return *server_; }
     // Binds, starts serving and returns once the server accepts connections.
     void start();
     int port() const { return port_; }
     std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
 
 private:
-    httplib::Server server_;
+    std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
     int port_ = 0;
 };

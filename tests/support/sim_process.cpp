@@ -20,8 +20,8 @@ namespace {
 constexpr int kStartLimitMs = 30000;
 constexpr auto kStopLimit = std::chrono::seconds(10);
 
-// The first line the child writes, without its line feed; "" when none comes in time.
-std::string readFirstLine(int fd) {
+// The next line the child writes, without its line feed; "" when none comes in time.
+std::string readLine(int fd) {
     std::string line;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartLimitMs);
     while (true) {
@@ -68,8 +68,12 @@ SimProcess::SimProcess(std::vector<std::string> extraArgs) {
     if (rc != 0) return;
     pid_ = pid;
 
-    std::string line = readFirstLine(stdoutRead_);
-    if (line.starts_with("port ")) port_ = std::atoi(line.c_str() + 5);
+    const std::string plain = readLine(stdoutRead_);
+    const std::string secure = readLine(stdoutRead_);
+    if (plain.starts_with("port ") && secure.starts_with("https-port ")) {
+        port_ = std::atoi(plain.c_str() + 5);
+        httpsPort_ = std::atoi(secure.c_str() + 11);
+    }
 }
 
 SimProcess::~SimProcess() {
@@ -91,6 +95,10 @@ SimProcess::~SimProcess() {
 
 std::string SimProcess::host() const {
     return "127.0.0.1:" + std::to_string(port_);
+}
+
+std::string SimProcess::platformHost() const {
+    return "127.0.0.1:" + std::to_string(httpsPort_);
 }
 
 bool SimProcess::running() const {

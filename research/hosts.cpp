@@ -1,0 +1,9 @@
+#include "research/hosts.h"
+
+namespace research {
+
+std::string platformAddress(std::string_view path) {
+    return std::string(platformScheme) + hosts().backendHost + std::string(path);
+}
+
+}  // namespace research
