@@ -117,6 +117,7 @@ struct Window::Native {
     HWND lastFocus = nullptr;  // the control that had the focus when the window was last left
     std::vector<std::pair<std::string, HWND>> controls;
     std::vector<std::pair<std::string, std::unique_ptr<ListControl>>> lists;
+    std::vector<std::unique_ptr<BrowserEvents>> browsers;
     std::map<HWND, std::function<void()>> clicks;
 
     HWND find(std::string_view name) const {
@@ -214,6 +215,7 @@ HWND Window::Native::make(const ControlLayout& c, HWND parent, int id) {
         // The host makes the control named by its text, the web browser, with nothing open in it.
         if (prepareBrowserHost()) {
             if (HWND host = makeChild(0, kBrowserClass, L"Shell.Explorer.2", WS_TABSTOP, c, parent, id, c.height)) {
+                browsers.push_back(std::make_unique<BrowserEvents>(host));
                 return host;
             }
         }
@@ -372,6 +374,7 @@ Window::~Window() {
     Native& n = *native_;
     if (n.window == nullptr) return;
     for (auto& [name, list] : n.lists) list->model().attach(nullptr);
+    n.browsers.clear();
     // Ending the object is no close: the window's procedure hears nothing more from it.
     SetWindowLongPtrW(n.window, GWLP_USERDATA, 0);
     DestroyWindow(n.window);

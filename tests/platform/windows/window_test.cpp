@@ -11,6 +11,9 @@
 #include <windows.h>
 // windows.h first: the other system headers build on its types.
 #include <commctrl.h>
+#include <exdisp.h>
+#include <exdispid.h>
+#include <oleauto.h>
 
 #include <atomic>
 #include <string>
@@ -369,6 +372,93 @@ TEST(LoginWindow, TheBrowserOpensTheAddressAndKeepsItsCookiesInTheStore) {
     EXPECT_TRUE(testing_support::waitFor([&] { return requests.load() > 0; }));
     EXPECT_TRUE(testing_support::waitFor(
         [&] { return platform::readBrowserCookies(address, true) == "loginSession=abc"; }));
+}
+
+// The web browser control in the host window `host`, through the host library the window loaded.
+IWebBrowser2* browserControl(HWND host) {
+    using GetControl = HRESULT(WINAPI*)(HWND, IUnknown**);
+    const auto getControl = reinterpret_cast<GetControl>(
+        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"atl.dll"), "AtlAxGetControl")));
+    IUnknown* control = nullptr;
+    if (getControl == nullptr || FAILED(getControl(host, &control))) return nullptr;
+    IWebBrowser2* browser = nullptr;
+    control->QueryInterface(IID_IWebBrowser2, reinterpret_cast<void**>(&browser));
+    control->Release();
+    return browser;
+}
+
+std::wstring locationOf(IWebBrowser2* browser) {
+    BSTR location = nullptr;
+    if (FAILED(browser->get_LocationURL(&location)) || location == nullptr) return L"";
+    std::wstring text(location, SysStringLen(location));
+    SysFreeString(location);
+    return text;
+}
+
+// The login page's manners: no script-error boxes over it, and a page that opens a new window (its
+// login form in a pop-up, a link to "_blank") gets the same control, so the pop-up's cookies land in
+// the store the login reads and no window of the system's browser opens beside the program. wine's
+// control runs no script, so the test calls the control's NewWindow3 event on the window's sink as
+// the control does when a script opens a window.
+TEST(LoginWindow, TheBrowserIsSilentAndOpensANewWindowInItself) {
+    std::atomic<int> popupRequests = 0;
+    testing_support::HttpTestServer server;
+    server.server().Get("/", [&](const httplib::Request&, httplib::Response& response) {
+        response.set_content("<html><body><a href=\"/popup\" target=\"_blank\">login</a></body></html>", "text/html");
+    });
+    server.server().Get("/popup", [&](const httplib::Request&, httplib::Response& response) {
+        response.set_header("Set-Cookie", "popupSession=xyz; Path=/; HttpOnly");
+        response.set_content("<html><body>popup</body></html>", "text/html");
+        ++popupRequests;
+    });
+    server.start();
+    platform::Window login(app::loginWindowLayout());
+    login.show();
+    const HWND host = nativeHandle(login.control("loginBrowser"));
+    IWebBrowser2* browser = browserControl(host);
+    ASSERT_NE(browser, nullptr);
+    VARIANT_BOOL silent = VARIANT_FALSE;
+    EXPECT_EQ(browser->get_Silent(&silent), S_OK);
+    EXPECT_EQ(silent, VARIANT_TRUE);
+
+    const std::string page = "http://" + server.host() + "/";
+    platform::openAddress(login.control("loginBrowser"), page);
+    EXPECT_TRUE(testing_support::waitFor([&] { return locationOf(browser) == platform::toWide(page); }));
+
+    IDispatch* events = platform::browserEvents(host);
+    ASSERT_NE(events, nullptr);
+    const std::wstring popup = platform::toWide(page + "popup");
+    BSTR popupAddress = SysAllocString(popup.c_str());
+    BSTR context = SysAllocString(platform::toWide(page).c_str());
+    VARIANT_BOOL cancel = VARIANT_FALSE;
+    IDispatch* newBrowser = nullptr;
+    // NewWindow3(ppDisp, Cancel, dwFlags, bstrUrlContext, bstrUrl), last first.
+    VARIANT arguments[5];
+    for (VARIANT& argument : arguments) VariantInit(&argument);
+    arguments[0].vt = VT_BSTR;
+    arguments[0].bstrVal = popupAddress;
+    arguments[1].vt = VT_BSTR;
+    arguments[1].bstrVal = context;
+    arguments[2].vt = VT_I4;
+    arguments[2].lVal = 0;
+    arguments[3].vt = VT_BOOL | VT_BYREF;
+    arguments[3].pboolVal = &cancel;
+    arguments[4].vt = VT_DISPATCH | VT_BYREF;
+    arguments[4].ppdispVal = &newBrowser;
+    DISPPARAMS parameters{arguments, nullptr, 5, 0};
+    EXPECT_EQ(events->Invoke(DISPID_NEWWINDOW3, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &parameters, nullptr,
+                             nullptr, nullptr),
+              S_OK);
+    SysFreeString(popupAddress);
+    SysFreeString(context);
+    EXPECT_EQ(cancel, VARIANT_TRUE) << "no new window";
+    EXPECT_EQ(newBrowser, nullptr);
+    EXPECT_TRUE(testing_support::waitFor([&] { return locationOf(browser) == popup; }));
+    EXPECT_TRUE(testing_support::waitFor([&] {
+        return platform::readBrowserCookies(page, true).find("popupSession=xyz") != std::string::npos;
+    }));
+    EXPECT_EQ(popupRequests.load(), 1);
+    browser->Release();
 }
 
 // Closing the login window from its own button hands the keys back to the main window: they must not
