@@ -25,7 +25,9 @@ constexpr DWORD kSuppressCookiePersist = 3;
 constexpr wchar_t kEventsProperty[] = L"QuorvikBrowserEvents";
 
 HMODULE atlModule() {
-    static const HMODULE module = LoadLibraryW(L"atl.dll");
+    // From System32 only, whatever the process's search order: an atl.dll put beside the program or
+    // in the current folder would run its code inside the program.
+    static const HMODULE module = LoadLibraryExW(L"atl.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
     return module;
 }
 
