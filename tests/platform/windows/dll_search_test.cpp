@@ -1,6 +1,7 @@
-// DLLs come from System32 only. This test runs from a folder that also holds an atl.dll and a
-// msimg32.dll of its own (tests/platform/windows/planted_dll.cpp), which record being loaded: the
-// login browser's host and every later load by name must take the system's. wine runs its own code
+// DLLs come from System32 only. This test runs from a folder that also holds an atl.dll, a
+// msimg32.dll, a winhttp.dll and a wininet.dll of its own (tests/platform/windows/planted_dll.cpp),
+// which record being loaded: the login browser's host, the HTTP and cookie libraries, and every later
+// load by name must take the system's. wine runs its own code
 // for a file it finds under the name of one of its DLLs, but the module keeps the path of the file it
 // found, so the path shows where the search looked first.
 
@@ -13,6 +14,8 @@
 #include <string>
 
 #include "app/window_layout.h"
+#include "platform/browser_cookies.h"
+#include "platform/http_transport.h"
 #include "platform/window.h"
 #include "platform/windows/native_controls.h"
 
@@ -51,6 +54,19 @@ TEST(DllSearch, TheLoginBrowsersHostComesFromSystem32) {
     EXPECT_EQ(plantedDllLoaded(), L"");
     EXPECT_EQ(folderOf(GetModuleHandleW(L"atl.dll")), systemFolder());
     EXPECT_TRUE(platform::isClass(platform::nativeHandle(login.control("loginBrowser")), L"AtlAxWin"));
+}
+
+// Neither is among the DLLs Windows always takes from System32: imported the usual way, the loader
+// would take the planted ones before the program starts.
+TEST(DllSearch, TheHttpAndCookieLibrariesComeFromSystem32) {
+    platform::HttpRequest request;
+    request.url = "http://127.0.0.1:1/";
+    request.timeoutMilliseconds = 2000;
+    EXPECT_NE(platform::sendHttpRequest(request).failure, platform::HttpFailure::none);
+    EXPECT_EQ(platform::readBrowserCookies("http://nobody.example.test/", true), "");
+    EXPECT_EQ(plantedDllLoaded(), L"");
+    EXPECT_EQ(folderOf(GetModuleHandleW(L"winhttp.dll")), systemFolder());
+    EXPECT_EQ(folderOf(GetModuleHandleW(L"wininet.dll")), systemFolder());
 }
 
 TEST(DllSearch, ALaterLoadByNameTakesTheSystemsDll) {
