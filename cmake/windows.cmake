@@ -95,3 +95,9 @@ endif()
 # The setup program and the portable zip of quorvik.exe (packaging/windows); after the program's own
 # folder, whose target they package.
 add_subdirectory(packaging/windows)
+
+# The resource script names the icon and the manifest, which windres reads without telling the build:
+# every folder that compiles it makes it again when either changes.
+set_source_files_properties(${PROJECT_SOURCE_DIR}/packaging/windows/quorvik.rc
+  DIRECTORY ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/app ${PROJECT_SOURCE_DIR}/tests
+  PROPERTIES OBJECT_DEPENDS "${PROJECT_SOURCE_DIR}/packaging/windows/quorvik.ico;${PROJECT_SOURCE_DIR}/packaging/windows/quorvik.manifest")
