@@ -166,7 +166,8 @@ TEST(Application, RunsPerMonitorAwareWithTheCurrentCommonControls) {
         << platform::fromWide(controls);
 }
 
-// The user's message font for this process, from making to end; the system's own afterwards.
+// A message font of the user's choice, from making to end: the session's setting (not saved to the
+// user's profile), put back as it was afterwards.
 class MessageFontChoice {
 public:
     MessageFontChoice(const wchar_t* face, LONG height) {
