@@ -26,8 +26,33 @@ target_include_directories(quorvik_xlsxwriter INTERFACE ${QUORVIK_WINDOWS_DEPS}/
 target_link_libraries(quorvik_xlsxwriter INTERFACE ${QUORVIK_WINDOWS_DEPS}/lib/libxlsxwriter.a z)
 add_library(PkgConfig::XLSXWRITER ALIAS quorvik_xlsxwriter)
 
-# Resource scripts: the program's icon.
+# Resource scripts: the program's icon and its manifest.
 enable_language(RC)
+
+# winhttp.dll and wininet.dll are not among the DLLs that Windows always takes from System32. Imported
+# the usual way, the loader would take a file of either name from the program's folder before main
+# runs, before the program limits the search to System32 (platform/windows/application.cpp). So they
+# are imported late: the first call loads the DLL by name, with the search limited by then. The
+# delay-import libraries are made from mingw's import libraries, whose names they export.
+find_program(QUORVIK_DLLTOOL NAMES x86_64-w64-mingw32-dlltool REQUIRED)
+foreach(dll winhttp wininet)
+  set(folder ${CMAKE_BINARY_DIR}/delay-import)
+  set(library ${folder}/lib${dll}_delay.a)
+  find_library(import_library_${dll} NAMES lib${dll}.a REQUIRED)
+  execute_process(COMMAND ${CMAKE_NM} ${import_library_${dll}} OUTPUT_VARIABLE symbols COMMAND_ERROR_IS_FATAL ANY)
+  string(REGEX MATCHALL "[0-9a-f]+ T [A-Za-z_][A-Za-z0-9_@]*" defined "${symbols}")
+  list(TRANSFORM defined REPLACE "^[0-9a-f]+ T " "")
+  list(REMOVE_DUPLICATES defined)
+  string(TOUPPER ${dll} upper)
+  list(JOIN defined "\n" exports)
+  file(MAKE_DIRECTORY ${folder})
+  file(WRITE ${folder}/${dll}.def "LIBRARY ${upper}.dll\nEXPORTS\n${exports}\n")
+  execute_process(COMMAND ${QUORVIK_DLLTOOL} --input-def ${folder}/${dll}.def --output-delaylib ${library}
+                          --dllname ${upper}.dll COMMAND_ERROR_IS_FATAL ANY)
+  # The name the folders link by (winhttp, wininet) is this library from here down.
+  add_library(${dll} STATIC IMPORTED)
+  set_target_properties(${dll} PROPERTIES IMPORTED_LOCATION ${library})
+endforeach()
 
 add_subdirectory(platform)
 add_subdirectory(web)
@@ -70,3 +95,9 @@ endif()
 # The setup program and the portable zip of quorvik.exe (packaging/windows); after the program's own
 # folder, whose target they package.
 add_subdirectory(packaging/windows)
+
+# The resource script names the icon and the manifest, which windres reads without telling the build:
+# every folder that compiles it makes it again when either changes.
+set_source_files_properties(${PROJECT_SOURCE_DIR}/packaging/windows/quorvik.rc
+  DIRECTORY ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/app ${PROJECT_SOURCE_DIR}/tests
+  PROPERTIES OBJECT_DEPENDS "${PROJECT_SOURCE_DIR}/packaging/windows/quorvik.ico;${PROJECT_SOURCE_DIR}/packaging/windows/quorvik.manifest")

@@ -44,7 +44,8 @@ struct WindowLayout {
     std::string name;     // e.g. "mainWindow"
     std::string caption;  // code page 936; "" gives an empty title bar
     // In pixels: Win32 makes this the window's outer size, as CreateWindow counts it; Qt, which does
-    // not draw the frame itself, gives it to the client area.
+    // not draw the frame itself, gives it to the client area. Here and in the controls' places these
+    // are pixels at 96 DPI, which the Win32 window scales to its monitor's DPI.
     int width = 0;
     int height = 0;
     // A fixed border and a title bar with the system menu and the minimise button, no maximise
@@ -56,7 +57,8 @@ struct WindowLayout {
     std::vector<ControlLayout> controls;  // in tab order; group boxes before their contents
 };
 
-// One window of the description, centred on the screen and hidden until show(). Make, show and end
+// One window of the description, centred on the screen (a window larger than the screen's work area
+// starts at its top or left edge, so that its title bar stays on the screen) and hidden until show(). Make, show and end
 // it on the UI thread. Ending the object destroys the native window and every control in it.
 class Window {
 public:

@@ -74,6 +74,18 @@ quorvik_window_test(platform_list_control_test platform/list_control_test.cpp pl
 quorvik_window_test(research_word_list_test research/word_list_test.cpp research)
 quorvik_window_test(research_export_test research/export_test.cpp research)
 
+# DLLs from System32 only: this test runs from a folder of its own that also holds DLLs planted under
+# the names of system DLLs, which record being loaded.
+set(planted_folder ${CMAKE_CURRENT_BINARY_DIR}/planted)
+quorvik_window_test(platform_windows_dll_search_test platform/windows/dll_search_test.cpp app)
+set_target_properties(platform_windows_dll_search_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${planted_folder})
+foreach(name atl msimg32 winhttp wininet)
+  add_library(planted_${name} SHARED platform/windows/planted_dll.cpp)
+  set_target_properties(planted_${name} PROPERTIES OUTPUT_NAME ${name} PREFIX "" RUNTIME_OUTPUT_DIRECTORY ${planted_folder})
+  target_link_options(planted_${name} PRIVATE -static)
+  add_dependencies(platform_windows_dll_search_test planted_${name})
+endforeach()
+
 # The whole job under wine: quorvik-demo.exe driven from outside against the Linux simulator, whose
 # program and the export checker come from the ci build (scripts/test builds ci before windows).
 # trust_root.exe puts a certificate authority into the prefix's root store, as an administrator would

@@ -52,6 +52,10 @@ bool oleInitialised = false;
 }  // namespace
 
 Application::Application(int& /*argc*/, char** /*argv*/) {
+    // Every DLL loaded from now on, by the program or by the system's components on its behalf, comes
+    // from System32: the program's folder (a Downloads folder, for the portable zip) and the current
+    // folder may hold a file named like a system DLL that someone put there.
+    SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
     // The embedded browser is an OLE control: its thread must be a single-threaded apartment.
     oleInitialised = SUCCEEDED(OleInitialize(nullptr));
     askForNewestBrowserMode();

@@ -5,10 +5,13 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/controls.h"
+
+struct IDispatch;
 
 namespace platform {
 
@@ -39,6 +42,25 @@ void dispatchWindowMessage(MSG& message);
 bool prepareBrowserHost();
 // Opens `address` in the web browser control that the host window `host` holds.
 void navigateBrowser(HWND host, std::wstring_view address);
+
+// The login browser's manners, for as long as the object lives: the control of the host window
+// `host` shows no script-error boxes, and a page that opens a new window has its address opened in
+// the same control. Make it on the UI thread once the host holds its control; it does nothing for a
+// window that holds none.
+class BrowserEvents {
+public:
+    explicit BrowserEvents(HWND host);
+    ~BrowserEvents();
+    BrowserEvents(const BrowserEvents&) = delete;
+    BrowserEvents& operator=(const BrowserEvents&) = delete;
+
+private:
+    struct Connection;
+    std::unique_ptr<Connection> connection_;
+};
+// The events sink that a BrowserEvents connected to the control of `host`, as the control calls it;
+// nullptr when none.
+IDispatch* browserEvents(HWND host);
 
 // Counts one edit of `box` for every EditWatch on it (the window's EN_CHANGE). UI thread.
 void countEdit(HWND box);

@@ -4,7 +4,10 @@
 // windows.h first: the other system headers build on its types.
 #include <commctrl.h>
 
+#include <algorithm>
 #include <map>
+#include <memory>
+#include <type_traits>
 
 #include "platform/pending_events.h"
 #include "platform/windows/list_model.h"
@@ -27,22 +30,35 @@ constexpr UINT kForwardMessage = 0x037F;
 
 LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// The font of every control: the system's font for dialogs, which shows Chinese under a Chinese
-// system locale.
-HFONT guiFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
+// The layout's pixels are those of a 96 DPI screen; `dpi` makes them the screen's.
+int scaled(int pixels, UINT dpi) { return MulDiv(pixels, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI); }
 
-// The height of one line of text in that font.
-int lineHeight() {
-    static const int height = [] {
-        const HDC screen = GetDC(nullptr);
-        const HGDIOBJ old = SelectObject(screen, guiFont());
-        TEXTMETRICW metrics{};
-        GetTextMetricsW(screen, &metrics);
-        SelectObject(screen, old);
-        ReleaseDC(nullptr, screen);
-        return static_cast<int>(metrics.tmHeight);
-    }();
-    return height;
+struct FontDeleter {
+    void operator()(HFONT font) const { DeleteObject(font); }
+};
+using Font = std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter>;
+
+// The font of every control: the system's message font (Microsoft YaHei UI on a Chinese Windows), as
+// large as the user chose it, at `dpi`. The system gives it at its own DPI, the primary monitor's when
+// the user signed in.
+Font messageFont(UINT dpi) {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return nullptr;
+    LOGFONTW font = metrics.lfMessageFont;
+    font.lfHeight = MulDiv(font.lfHeight, static_cast<int>(dpi), static_cast<int>(GetDpiForSystem()));
+    return Font(CreateFontIndirectW(&font));
+}
+
+// The height of one line of text in `font`.
+int lineHeight(HFONT font) {
+    const HDC screen = GetDC(nullptr);
+    const HGDIOBJ old = SelectObject(screen, font);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(screen, &metrics);
+    SelectObject(screen, old);
+    ReleaseDC(nullptr, screen);
+    return static_cast<int>(metrics.tmHeight);
 }
 
 // A group box passes its contents' notifications (clicks, edits, colours) to its window, which
@@ -67,11 +83,15 @@ LRESULT CALLBACK groupProc(HWND group, UINT message, WPARAM wParam, LPARAM lPara
     return CallWindowProcW(original, group, message, wParam, lParam);
 }
 
+// The outer height of a control of the layout, at 96 DPI: a drop-down list's is that of its field
+// and its open list together.
+int layoutHeight(const ControlLayout& c) { return c.kind == ControlKind::DropDown ? c.height + kDropHeight : c.height; }
+
 HWND makeChild(DWORD exStyle, const wchar_t* className, const std::wstring& text, DWORD style, const ControlLayout& c,
-               HWND parent, int id, int height) {
-    return CreateWindowExW(exStyle, className, text.c_str(), WS_CHILD | WS_VISIBLE | style, c.x, c.y, c.width, height,
-                           parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
-                           nullptr);
+               HWND parent, int id, UINT dpi) {
+    return CreateWindowExW(exStyle, className, text.c_str(), WS_CHILD | WS_VISIBLE | style, scaled(c.x, dpi),
+                           scaled(c.y, dpi), scaled(c.width, dpi), scaled(layoutHeight(c), dpi), parent,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
 }
 
 // The host window of an embedded browser that `window` lies in, below `root`; nullptr when none.
@@ -115,13 +135,17 @@ struct Window::Native {
     bool closingEndsProgram = false;
     bool open = true;
     HWND lastFocus = nullptr;  // the control that had the focus when the window was last left
-    std::vector<std::pair<std::string, HWND>> controls;
+    std::vector<ControlLayout> layout;
+    std::vector<HWND> controls;  // layout's controls, nullptr for one that could not be made
     std::vector<std::pair<std::string, std::unique_ptr<ListControl>>> lists;
+    std::vector<std::unique_ptr<BrowserEvents>> browsers;
     std::map<HWND, std::function<void()>> clicks;
+    UINT dpi = USER_DEFAULT_SCREEN_DPI;
+    Font font;
 
     HWND find(std::string_view name) const {
-        for (const auto& [controlName, handle] : controls) {
-            if (controlName == name) return handle;
+        for (size_t i = 0; i < controls.size(); ++i) {
+            if (layout[i].name == name) return controls[i];
         }
         return nullptr;
     }
@@ -145,8 +169,28 @@ struct Window::Native {
     }
 
     HWND make(const ControlLayout& c, HWND parent, int id);
+    void scaleTo(UINT newDpi);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
 };
+
+// Places, sizes, column widths and the font at `newDpi`: the window moved to a monitor of another
+// DPI, or the user changed its scale.
+void Window::Native::scaleTo(UINT newDpi) {
+    Font newFont = messageFont(newDpi);
+    dpi = newDpi;
+    for (size_t i = 0; i < controls.size(); ++i) {
+        const HWND control = controls[i];
+        if (control == nullptr) continue;
+        const ControlLayout& c = layout[i];
+        SetWindowPos(control, nullptr, scaled(c.x, dpi), scaled(c.y, dpi), scaled(c.width, dpi),
+                     scaled(layoutHeight(c), dpi), SWP_NOZORDER | SWP_NOACTIVATE);
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(newFont.get()), TRUE);
+        for (size_t column = 0; column < c.columns.size(); ++column) {
+            ListView_SetColumnWidth(control, static_cast<int>(column), scaled(c.columns[column].width, dpi));
+        }
+    }
+    font = std::move(newFont);
+}
 
 HWND Window::Native::make(const ControlLayout& c, HWND parent, int id) {
     const std::wstring caption = toWide(c.caption);
@@ -154,23 +198,21 @@ HWND Window::Native::make(const ControlLayout& c, HWND parent, int id) {
     case ControlKind::EditBox: {
         const HWND box = makeChild(WS_EX_CLIENTEDGE, WC_EDITW, L"",
                                    WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | ES_LEFT,
-                                   c, parent, id, c.height);
+                                   c, parent, id, dpi);
         // As much text as the user pastes, not the 32,767 characters of the default.
         SendMessageW(box, EM_SETLIMITTEXT, 0, 0);
         return box;
     }
     case ControlKind::Button:
-        return makeChild(0, WC_BUTTONW, caption, WS_TABSTOP | BS_PUSHBUTTON, c, parent, id, c.height);
+        return makeChild(0, WC_BUTTONW, caption, WS_TABSTOP | BS_PUSHBUTTON, c, parent, id, dpi);
     case ControlKind::Label: {
         // A label too low for a second line keeps its text on one line, cut at its right edge, rather
         // than breaking it onto a line that nobody sees.
-        const DWORD lines = c.height < 2 * lineHeight() ? SS_LEFTNOWORDWRAP : SS_LEFT;
-        return makeChild(0, WC_STATICW, caption, lines | SS_NOPREFIX, c, parent, id, c.height);
+        const DWORD lines = scaled(c.height, dpi) < 2 * lineHeight(font.get()) ? SS_LEFTNOWORDWRAP : SS_LEFT;
+        return makeChild(0, WC_STATICW, caption, lines | SS_NOPREFIX, c, parent, id, dpi);
     }
     case ControlKind::DropDown: {
-        // The height given to a drop-down list is that of its field and its open list together.
-        const HWND combo = makeChild(0, WC_COMBOBOXW, L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, c, parent, id,
-                                     c.height + kDropHeight);
+        const HWND combo = makeChild(0, WC_COMBOBOXW, L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, c, parent, id, dpi);
         for (const std::string& item : c.items) {
             SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(toWide(item).c_str()));
         }
@@ -178,7 +220,7 @@ HWND Window::Native::make(const ControlLayout& c, HWND parent, int id) {
         return combo;
     }
     case ControlKind::ProgressBar: {
-        const HWND bar = makeChild(0, PROGRESS_CLASSW, L"", 0, c, parent, id, c.height);
+        const HWND bar = makeChild(0, PROGRESS_CLASSW, L"", 0, c, parent, id, dpi);
         SendMessageW(bar, PBM_SETRANGE32, 0, 100);
         SendMessageW(bar, PBM_SETPOS, 0, 0);
         return bar;
@@ -187,14 +229,14 @@ HWND Window::Native::make(const ControlLayout& c, HWND parent, int id) {
         const HWND view = makeChild(0, WC_LISTVIEWW, L"",
                                     WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL |
                                         LVS_SHOWSELALWAYS,
-                                    c, parent, id, c.height);
+                                    c, parent, id, dpi);
         ListView_SetExtendedListViewStyle(view, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
         for (size_t i = 0; i < c.columns.size(); ++i) {
             std::wstring title = toWide(c.columns[i].title);
             LVCOLUMNW column{};
             column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
             column.fmt = LVCFMT_LEFT;
-            column.cx = c.columns[i].width;
+            column.cx = scaled(c.columns[i].width, dpi);
             column.pszText = title.data();
             column.iSubItem = static_cast<int>(i);
             ListView_InsertColumn(view, static_cast<int>(i), &column);
@@ -205,7 +247,7 @@ HWND Window::Native::make(const ControlLayout& c, HWND parent, int id) {
         return view;
     }
     case ControlKind::GroupBox: {
-        const HWND group = makeChild(WS_EX_CONTROLPARENT, WC_BUTTONW, caption, BS_GROUPBOX, c, parent, id, c.height);
+        const HWND group = makeChild(WS_EX_CONTROLPARENT, WC_BUTTONW, caption, BS_GROUPBOX, c, parent, id, dpi);
         SetPropW(group, kGroupProcProperty, reinterpret_cast<HANDLE>(GetWindowLongPtrW(group, GWLP_WNDPROC)));
         SetWindowLongPtrW(group, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(groupProc));
         return group;
@@ -213,12 +255,13 @@ HWND Window::Native::make(const ControlLayout& c, HWND parent, int id) {
     case ControlKind::Browser:
         // The host makes the control named by its text, the web browser, with nothing open in it.
         if (prepareBrowserHost()) {
-            if (HWND host = makeChild(0, kBrowserClass, L"Shell.Explorer.2", WS_TABSTOP, c, parent, id, c.height)) {
+            if (HWND host = makeChild(0, kBrowserClass, L"Shell.Explorer.2", WS_TABSTOP, c, parent, id, dpi)) {
+                browsers.push_back(std::make_unique<BrowserEvents>(host));
                 return host;
             }
         }
         // Without the system's browser the window still opens, with an empty place where it would be.
-        return makeChild(0, WC_STATICW, L"", 0, c, parent, id, c.height);
+        return makeChild(0, WC_STATICW, L"", 0, c, parent, id, dpi);
     }
     return nullptr;
 }
@@ -275,6 +318,13 @@ LRESULT Window::Native::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             if (target != nullptr) SetFocus(target);
         }
         return 0;
+    case WM_DPICHANGED: {
+        scaleTo(HIWORD(wParam));
+        const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+        SetWindowPos(window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
     case WM_CLOSE:
         close();
         return 0;
@@ -340,31 +390,43 @@ Window::Window(const WindowLayout& layout) : native_(std::make_unique<Native>())
     n.closingEndsProgram = layout.closingEndsProgram;
     const DWORD style =
         layout.fixedSize ? WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX : WS_OVERLAPPEDWINDOW;
-    RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    const int x = work.left + (work.right - work.left - layout.width) / 2;
-    const int y = work.top + (work.bottom - work.top - layout.height) / 2;
-    CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass, toWide(layout.caption).c_str(), style, x, y, layout.width,
+    // Made on the primary monitor first, whose DPI then gives the window its size and place.
+    CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass, toWide(layout.caption).c_str(), style, 0, 0, layout.width,
                     layout.height, nullptr, nullptr, GetModuleHandleW(nullptr), &n);
     if (n.window == nullptr) return;
+    n.dpi = GetDpiForWindow(n.window);
+    n.font = messageFont(n.dpi);
+    // Centred in the work area of its monitor. A window larger than the work area (a laptop's small
+    // screen at 150 %) starts at its top left corner instead, so that its title bar, by which it is
+    // moved, stays on the screen.
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(n.window, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const RECT& work = monitor.rcWork;
+    const int width = scaled(layout.width, n.dpi);
+    const int height = scaled(layout.height, n.dpi);
+    const int x = work.left + std::max(0, static_cast<int>(work.right - work.left - width) / 2);
+    const int y = work.top + std::max(0, static_cast<int>(work.bottom - work.top - height) / 2);
+    SetWindowPos(n.window, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
     if (layout.programIcon) {
         // The program's icon is resource 1 of the executable: its 72 x 72 picture for the window, and
         // the small one for the title bar. Shared icons are the system's to free.
         const HINSTANCE program = GetModuleHandleW(nullptr);
-        for (auto [which, side] : {std::pair{ICON_BIG, kIconSide}, std::pair{ICON_SMALL, GetSystemMetrics(SM_CXSMICON)}}) {
+        for (auto [which, side] : {std::pair{ICON_BIG, kIconSide},
+                                   std::pair{ICON_SMALL, GetSystemMetricsForDpi(SM_CXSMICON, n.dpi)}}) {
             if (HANDLE icon = LoadImageW(program, MAKEINTRESOURCEW(1), IMAGE_ICON, side, side, LR_SHARED)) {
                 SendMessageW(n.window, WM_SETICON, which, reinterpret_cast<LPARAM>(icon));
             }
         }
     }
+    n.layout = layout.controls;
     int id = kFirstControlId;
-    for (const ControlLayout& c : layout.controls) {
+    for (const ControlLayout& c : n.layout) {
         HWND parent = c.parent.empty() ? n.window : n.find(c.parent);
         if (parent == nullptr) parent = n.window;
         const HWND made = n.make(c, parent, id++);
-        if (made == nullptr) continue;
-        SendMessageW(made, WM_SETFONT, reinterpret_cast<WPARAM>(guiFont()), FALSE);
-        n.controls.emplace_back(c.name, made);
+        if (made != nullptr) SendMessageW(made, WM_SETFONT, reinterpret_cast<WPARAM>(n.font.get()), FALSE);
+        n.controls.push_back(made);
     }
 }
 
@@ -372,6 +434,7 @@ Window::~Window() {
     Native& n = *native_;
     if (n.window == nullptr) return;
     for (auto& [name, list] : n.lists) list->model().attach(nullptr);
+    n.browsers.clear();
     // Ending the object is no close: the window's procedure hears nothing more from it.
     SetWindowLongPtrW(n.window, GWLP_USERDATA, 0);
     DestroyWindow(n.window);

@@ -1,6 +1,7 @@
 #!/bin/bash
 # Makes the Windows packages from a build and does with them what a user does, under wine and Xvfb in
 # a prefix of the test's own (scripts/wine-run): the zip holds exactly the static quorvik.exe; the
+# setup's finish page offers no start, which would inherit the setup's administrator rights; the
 # setup program installs silently into a folder of the test's own, registers its uninstaller with the
 # installed programs and puts Quorvik in the Start menu; the installed program shows its window and,
 # closed as a user closes it (Alt+F4), ends with code 0; the registered uninstaller then removes the
@@ -57,6 +58,10 @@ zip=out/quorvik-$version-win64.zip
 [ -f "$setup" ] || fail "no $setup"
 [ -f "$zip" ] || fail "no $zip"
 file "$setup" | grep -q 'PE32+ executable (GUI) x86-64' || fail "the setup program is no 64-bit Windows program"
+# The setup's finish page starts nothing: the program would run with the setup's administrator rights.
+script=out/_CPack_Packages/win64/NSIS/project.nsi
+[ -f "$script" ] || fail "cpack left no NSIS script at $script"
+! grep -n 'MUI_FINISHPAGE_RUN' "$script" || fail "the setup's finish page offers to start the program"
 
 # The portable zip: the program alone, in a folder named for the version.
 [ "$(cmake -E tar tf "$zip")" = "quorvik-$version-win64/quorvik.exe" ] || fail "the zip holds other files than quorvik.exe"

@@ -11,8 +11,12 @@
 #include <windows.h>
 // windows.h first: the other system headers build on its types.
 #include <commctrl.h>
+#include <exdisp.h>
+#include <exdispid.h>
+#include <oleauto.h>
 
 #include <atomic>
+#include <cwctype>
 #include <string>
 #include <thread>
 
@@ -99,6 +103,155 @@ TEST_F(MainWindow, IsAFixedCentredTopLevelWindowOfItsOuterSize) {
     EXPECT_FALSE(IsWindowVisible(main)) << "hidden until shown";
     window.show();
     EXPECT_TRUE(IsWindowVisible(main));
+}
+
+// The system's message font, as the user chose it, at `dpi`; SystemParametersInfo gives it at the
+// system's DPI.
+LOGFONTW messageFontAt(UINT dpi) {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    EXPECT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
+    LOGFONTW font = metrics.lfMessageFont;
+    font.lfHeight = MulDiv(font.lfHeight, static_cast<int>(dpi), static_cast<int>(GetDpiForSystem()));
+    return font;
+}
+
+LOGFONTW fontOf(HWND control) {
+    LOGFONTW font{};
+    const auto handle = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+    EXPECT_NE(handle, nullptr);
+    GetObjectW(handle, sizeof font, &font);
+    return font;
+}
+
+int scaledTo(int pixels, UINT dpi) { return MulDiv(pixels, static_cast<int>(dpi), 96); }
+
+// Every control of the layout in its place, of its size and in the message font at `dpi`, and the
+// list's columns as wide as the layout's at that DPI.
+void expectLaidOutAt(const platform::Window& window, const platform::WindowLayout& layout, UINT dpi) {
+    const LOGFONTW expected = messageFontAt(dpi);
+    for (const platform::ControlLayout& c : layout.controls) {
+        SCOPED_TRACE(c.name + " at " + std::to_string(dpi) + " DPI");
+        const HWND control = nativeHandle(window.control(c.name));
+        ASSERT_NE(control, nullptr);
+        const RECT place = placeInParent(control);
+        EXPECT_EQ(place.left, scaledTo(c.x, dpi));
+        EXPECT_EQ(place.top, scaledTo(c.y, dpi));
+        EXPECT_EQ(place.right - place.left, scaledTo(c.width, dpi));
+        // A drop-down list's field is as high as its font makes it.
+        if (c.kind != ControlKind::DropDown) {
+            EXPECT_EQ(place.bottom - place.top, scaledTo(c.height, dpi));
+        }
+        const LOGFONTW font = fontOf(control);
+        EXPECT_EQ(std::wstring(font.lfFaceName), std::wstring(expected.lfFaceName));
+        EXPECT_EQ(font.lfHeight, expected.lfHeight);
+        for (size_t i = 0; i < c.columns.size(); ++i) {
+            EXPECT_EQ(ListView_GetColumnWidth(control, static_cast<int>(i)), scaledTo(c.columns[i].width, dpi)) << i;
+        }
+    }
+}
+
+// The program carries its manifest, as the window tests do: per-monitor DPI awareness (wine knows
+// no version 2 of it) and the current common controls, which the system loads from its side-by-side
+// store rather than System32.
+TEST(Application, RunsPerMonitorAwareWithTheCurrentCommonControls) {
+    EXPECT_EQ(GetAwarenessFromDpiAwarenessContext(GetThreadDpiAwarenessContext()), DPI_AWARENESS_PER_MONITOR_AWARE);
+    platform::Window window(app::mainWindowLayout());
+    wchar_t path[MAX_PATH] = L"";
+    const DWORD length = GetModuleFileNameW(GetModuleHandleW(L"comctl32.dll"), path, MAX_PATH);
+    std::wstring controls(path, length);
+    for (wchar_t& c : controls) c = static_cast<wchar_t>(std::towlower(c));
+    EXPECT_NE(controls.find(L"\\winsxs\\amd64_microsoft.windows.common-controls_6595b64144ccf1df_6.0."),
+              std::wstring::npos)
+        << platform::fromWide(controls);
+}
+
+// A message font of the user's choice, from making to end: the session's setting (not saved to the
+// user's profile), put back as it was afterwards.
+class MessageFontChoice {
+public:
+    MessageFontChoice(const wchar_t* face, LONG height) {
+        saved_.cbSize = sizeof saved_;
+        EXPECT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof saved_, &saved_, 0));
+        NONCLIENTMETRICSW chosen = saved_;
+        wcsncpy(chosen.lfMessageFont.lfFaceName, face, LF_FACESIZE - 1);
+        chosen.lfMessageFont.lfHeight = height;
+        EXPECT_TRUE(SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof chosen, &chosen, 0));
+    }
+    ~MessageFontChoice() { SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof saved_, &saved_, 0); }
+    MessageFontChoice(const MessageFontChoice&) = delete;
+    MessageFontChoice& operator=(const MessageFontChoice&) = delete;
+
+private:
+    NONCLIENTMETRICSW saved_{};
+};
+
+// The controls' font is the system's message font, whichever the user has (a Chinese Windows' is
+// Microsoft YaHei UI, and "make text bigger" makes it larger), at the window's DPI.
+TEST(MainWindowFont, IsTheUsersMessageFontAtTheWindowsDpi) {
+    const platform::WindowLayout& layout = app::mainWindowLayout();
+    for (const auto& [face, height] : {std::pair{L"Microsoft YaHei UI", -12L}, std::pair{L"SimSun", -17L}}) {
+        SCOPED_TRACE(platform::fromWide(face));
+        const MessageFontChoice choice(face, height);
+        platform::Window window(layout);
+        ASSERT_EQ(GetDpiForWindow(nativeHandle(window.handle())), 96u) << "the test prefix's DPI";
+        EXPECT_EQ(std::wstring(fontOf(nativeHandle(window.control("queryButton"))).lfFaceName), face);
+        expectLaidOutAt(window, layout, 96);
+    }
+}
+
+// Moved to a monitor of another DPI (or the user changed the scale), the window takes the place the
+// system suggests and lays out its controls, columns and font again at the new DPI; back at 96 DPI
+// every control is where the layout puts it.
+TEST_F(MainWindow, ScalesItsLayoutWhenTheDpiChanges) {
+    const HWND main = nativeHandle(window.handle());
+    window.show();
+    for (const UINT dpi : {120u, 144u, 192u, 96u}) {
+        const RECT suggested{10, 20, 10 + scaledTo(layout.width, dpi), 20 + scaledTo(layout.height, dpi)};
+        SendMessageW(main, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+        // The size stops at what the test's screen can hold, as the system keeps every window.
+        RECT outer;
+        GetWindowRect(main, &outer);
+        EXPECT_EQ(outer.left, suggested.left);
+        EXPECT_EQ(outer.top, suggested.top);
+        expectLaidOutAt(window, layout, dpi);
+    }
+}
+
+// A window larger than the work area (a small laptop screen at a large scale) keeps its title bar on
+// the screen: centred where it fits, at the work area's top or left edge where it does not.
+TEST(WindowPlace, ALargeWindowKeepsItsTitleBarInsideTheWorkArea) {
+    RECT work;
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const int workWidth = work.right - work.left;
+    const int workHeight = work.bottom - work.top;
+    struct Case {
+        const char* name;
+        int width;
+        int height;
+        long left;
+        long top;
+    };
+    const Case cases[] = {
+        {"taller", 400, workHeight + 300, work.left + (workWidth - 400) / 2, work.top},
+        {"wider", workWidth + 300, 400, work.left, work.top + (workHeight - 400) / 2},
+        {"both", workWidth + 300, workHeight + 300, work.left, work.top},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::WindowLayout layout = app::mainWindowLayout();
+        layout.width = c.width;
+        layout.height = c.height;
+        platform::Window window(layout);
+        RECT outer;
+        GetWindowRect(nativeHandle(window.handle()), &outer);
+        EXPECT_EQ(outer.left, c.left);
+        EXPECT_EQ(outer.top, c.top);
+        // The system stops a window's size a little beyond the screen's; it is larger than the work
+        // area still.
+        EXPECT_EQ(outer.right - outer.left > workWidth, c.width > workWidth);
+        EXPECT_EQ(outer.bottom - outer.top > workHeight, c.height > workHeight);
+    }
 }
 
 // Each kind of control as the window realises it: its class and the styles it must carry.
@@ -369,6 +522,93 @@ TEST(LoginWindow, TheBrowserOpensTheAddressAndKeepsItsCookiesInTheStore) {
     EXPECT_TRUE(testing_support::waitFor([&] { return requests.load() > 0; }));
     EXPECT_TRUE(testing_support::waitFor(
         [&] { return platform::readBrowserCookies(address, true) == "loginSession=abc"; }));
+}
+
+// The web browser control in the host window `host`, through the host library the window loaded.
+IWebBrowser2* browserControl(HWND host) {
+    using GetControl = HRESULT(WINAPI*)(HWND, IUnknown**);
+    const auto getControl = reinterpret_cast<GetControl>(
+        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"atl.dll"), "AtlAxGetControl")));
+    IUnknown* control = nullptr;
+    if (getControl == nullptr || FAILED(getControl(host, &control))) return nullptr;
+    IWebBrowser2* browser = nullptr;
+    control->QueryInterface(IID_IWebBrowser2, reinterpret_cast<void**>(&browser));
+    control->Release();
+    return browser;
+}
+
+std::wstring locationOf(IWebBrowser2* browser) {
+    BSTR location = nullptr;
+    if (FAILED(browser->get_LocationURL(&location)) || location == nullptr) return L"";
+    std::wstring text(location, SysStringLen(location));
+    SysFreeString(location);
+    return text;
+}
+
+// The login page's manners: no script-error boxes over it, and a page that opens a new window (its
+// login form in a pop-up, a link to "_blank") gets the same control, so the pop-up's cookies land in
+// the store the login reads and no window of the system's browser opens beside the program. wine's
+// control runs no script, so the test calls the control's NewWindow3 event on the window's sink as
+// the control does when a script opens a window.
+TEST(LoginWindow, TheBrowserIsSilentAndOpensANewWindowInItself) {
+    std::atomic<int> popupRequests = 0;
+    testing_support::HttpTestServer server;
+    server.server().Get("/", [&](const httplib::Request&, httplib::Response& response) {
+        response.set_content("<html><body><a href=\"/popup\" target=\"_blank\">login</a></body></html>", "text/html");
+    });
+    server.server().Get("/popup", [&](const httplib::Request&, httplib::Response& response) {
+        response.set_header("Set-Cookie", "popupSession=xyz; Path=/; HttpOnly");
+        response.set_content("<html><body>popup</body></html>", "text/html");
+        ++popupRequests;
+    });
+    server.start();
+    platform::Window login(app::loginWindowLayout());
+    login.show();
+    const HWND host = nativeHandle(login.control("loginBrowser"));
+    IWebBrowser2* browser = browserControl(host);
+    ASSERT_NE(browser, nullptr);
+    VARIANT_BOOL silent = VARIANT_FALSE;
+    EXPECT_EQ(browser->get_Silent(&silent), S_OK);
+    EXPECT_EQ(silent, VARIANT_TRUE);
+
+    const std::string page = "http://" + server.host() + "/";
+    platform::openAddress(login.control("loginBrowser"), page);
+    EXPECT_TRUE(testing_support::waitFor([&] { return locationOf(browser) == platform::toWide(page); }));
+
+    IDispatch* events = platform::browserEvents(host);
+    ASSERT_NE(events, nullptr);
+    const std::wstring popup = platform::toWide(page + "popup");
+    BSTR popupAddress = SysAllocString(popup.c_str());
+    BSTR context = SysAllocString(platform::toWide(page).c_str());
+    VARIANT_BOOL cancel = VARIANT_FALSE;
+    IDispatch* newBrowser = nullptr;
+    // NewWindow3(ppDisp, Cancel, dwFlags, bstrUrlContext, bstrUrl), last first.
+    VARIANT arguments[5];
+    for (VARIANT& argument : arguments) VariantInit(&argument);
+    arguments[0].vt = VT_BSTR;
+    arguments[0].bstrVal = popupAddress;
+    arguments[1].vt = VT_BSTR;
+    arguments[1].bstrVal = context;
+    arguments[2].vt = VT_I4;
+    arguments[2].lVal = 0;
+    arguments[3].vt = VT_BOOL | VT_BYREF;
+    arguments[3].pboolVal = &cancel;
+    arguments[4].vt = VT_DISPATCH | VT_BYREF;
+    arguments[4].ppdispVal = &newBrowser;
+    DISPPARAMS parameters{arguments, nullptr, 5, 0};
+    EXPECT_EQ(events->Invoke(DISPID_NEWWINDOW3, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &parameters, nullptr,
+                             nullptr, nullptr),
+              S_OK);
+    SysFreeString(popupAddress);
+    SysFreeString(context);
+    EXPECT_EQ(cancel, VARIANT_TRUE) << "no new window";
+    EXPECT_EQ(newBrowser, nullptr);
+    EXPECT_TRUE(testing_support::waitFor([&] { return locationOf(browser) == popup; }));
+    EXPECT_TRUE(testing_support::waitFor([&] {
+        return platform::readBrowserCookies(page, true).find("popupSession=xyz") != std::string::npos;
+    }));
+    EXPECT_EQ(popupRequests.load(), 1);
+    browser->Release();
 }
 
 // Closing the login window from its own button hands the keys back to the main window: they must not
