@@ -35,15 +35,17 @@ set(web_web_fetch_proxy_wire_test_filter --gtest_filter=-Schemes/ProxyRequestLin
 # MultiByteToWideChar refuses it, so such a page stays undecoded there. Windows itself has 54936.
 set(platform_codepage_test_filter --gtest_filter=-CharsetToGbk.Gb18030IsReadAsItself)
 # wine 8's WinHttp ends a chunked body without an error where a chunk-size line is no number or the
-# connection closes before the last chunk, so the transport cannot tell such a body from a whole one
-# there; Windows' WinHttp fails the read. A body cut short of its Content-Length is seen under wine.
-set(web_web_fetch_test_filter --gtest_filter=-Pages/Charset.ReDecodesDeclaredPagesIntoGbk/Gb18030:Answers/Whole.TellsWhetherTheAnswerIsTheWholeAnswerToTheRequest/BrokenChunking:Answers/Whole.TellsWhetherTheAnswerIsTheWholeAnswerToTheRequest/ChunkedCutShort)
+# connection closes before the last chunk. The transport learns of a broken chunked body only from
+# WinHttp's read, so under wine it cannot tell such a body from a whole one; how Windows' own WinHttp
+# reports these two is untried here. A body cut short of its Content-Length is seen under wine too.
+set(web_web_fetch_test_filter
+  --gtest_filter=-Pages/Charset.ReDecodesDeclaredPagesIntoGbk/Gb18030:Answers/Whole.*/BrokenChunking:Answers/Whole.*/ChunkedCutShort)
 # wine's WinHttp writes a header with an empty value as "Name: ", with a space HTTP reads as nothing;
-# the Linux transport writes "Name:". It also fails the read of an empty chunked body (WinHttpQueryDataAvailable
-# gives error 122), with or without trailers; the trailers of a body that is not empty are left out there as
-# on Linux.
+# the Linux transport writes "Name:". It also fails the read of an empty chunked body, with or without
+# trailers (WinHttpQueryDataAvailable gives error 122); the trailers after a body that is not empty stay
+# out of the header block there as on Linux.
 set(web_http_transport_test_filter
-  --gtest_filter=-Requests/Wire.CarriesOnlyTheGivenHeadersPlusHostAndLength/EmptyValueIsSent:Answers/Trailers.AreNoPartOfTheHeaderBlock/EmptyBody)
+  --gtest_filter=-Requests/Wire.*/EmptyValueIsSent:Answers/Trailers.*/EmptyBody)
 # The HTTPS servers of web/https_test.cpp are a Linux program of the ci build (a Windows program
 # cannot host OpenSSL here), which its command starts; scripts/test builds ci before windows.
 set(web_https_test_servers ${CMAKE_CURRENT_SOURCE_DIR}/support/with_https_servers.sh

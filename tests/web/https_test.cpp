@@ -1,5 +1,6 @@
-// HTTPS on loopback servers whose certificates the test makes: a certificate that fails verification is
-// a request refused before anything is sent, and an https answer never leads to plain http.
+// HTTPS on loopback servers whose certificates the test makes: a server whose certificate fails
+// verification, or that speaks nothing newer than TLS 1.1, is refused in the handshake, before the
+// request goes out; and an https answer never leads to plain http.
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,8 @@
 // DER, then serves until it is ended.
 
 #include <openssl/evp.h>
+#include <pthread.h>
+#include <sys/prctl.h>
 
 #include <csignal>
 #include <cstdio>
@@ -11,6 +13,14 @@
 #include "tests/support/https_servers.h"
 
 int main() {
+    // The end comes as a signal that this thread waits for (the server threads inherit the mask),
+    // sent by the script that started the servers or, should that be killed, on its death.
+    sigset_t ending;
+    sigemptyset(&ending);
+    sigaddset(&ending, SIGTERM);
+    sigaddset(&ending, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &ending, nullptr);
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
     using testing_support::HttpsServer;
     testing_support::HttpsServers servers;
     const std::string& der = servers.authorityDer();
@@ -22,11 +32,6 @@ int main() {
     for (HttpsServer which : testing_support::allHttpsServers) std::printf("%d ", servers.port(which));
     std::printf("%s\n", base64.c_str());
     std::fflush(stdout);
-    sigset_t ending;
-    sigemptyset(&ending);
-    sigaddset(&ending, SIGTERM);
-    sigaddset(&ending, SIGINT);
-    sigprocmask(SIG_BLOCK, &ending, nullptr);
     int signal = 0;
     sigwait(&ending, &signal);
     return 0;
