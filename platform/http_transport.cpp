@@ -1,6 +1,7 @@
 #include "platform/http_transport.h"
 
 #include <curl/curl.h>
+#include <openssl/ssl.h>
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -299,6 +300,13 @@ size_t onBody(char* data, size_t size, size_t count, void* context) {
     return size * count;
 }
 
+// libcurl logs the secrets of every TLS session to the file that SSLKEYLOGFILE names when the process
+// starts; the transport reads nothing of the environment, so its sessions log nothing.
+CURLcode withoutSecretLog(CURL*, void* context, void*) {
+    SSL_CTX_set_keylog_callback(static_cast<SSL_CTX*>(context), nullptr);
+    return CURLE_OK;
+}
+
 int onConnected(void* context, char*, char*, int, int) {
     auto& exchange = *static_cast<Exchange*>(context);
     exchange.connected = true;
@@ -420,7 +428,8 @@ HttpResponse sendHttpRequest(const HttpRequest& request) {
     // executable trusts the simulator's authority in place of the system's bundle; the product never
     // sets one.
     plain = set(CURLOPT_SSL_VERIFYPEER, 1L) && set(CURLOPT_SSL_VERIFYHOST, 2L) &&
-            set(CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+            set(CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2)) &&
+            set(CURLOPT_SSL_CTX_FUNCTION, withoutSecretLog);
     const std::string& authority = trustedCertificateAuthority();
     curl_blob authorityBlob{const_cast<char*>(authority.data()), authority.size(), CURL_BLOB_NOCOPY};
     if (!authority.empty()) plain = plain && set(CURLOPT_CAINFO_BLOB, &authorityBlob);

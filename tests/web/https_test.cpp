@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/gbk_literal.h"
@@ -117,6 +120,22 @@ TEST_F(Https, ARevokedCertificateIsRefusedWhereRevocationIsChecked) {
         EXPECT_EQ(response.failure, refused ? HttpFailure::handshakeFailed : HttpFailure::none) << cookies;
         EXPECT_EQ(response.body, refused ? "" : "page cookie= authorization= body=") << cookies;
     }
+}
+
+// libcurl writes the secrets of every TLS session to the file that SSLKEYLOGFILE names when the process
+// starts with it set, and anyone with that file reads the session's cookies off the network. The
+// Linux test runs with the variable set (tests/CMakeLists.txt); WinHttp has no such variable.
+TEST_F(Https, NoSessionSecretGoesToAFileTheEnvironmentNames) {
+    const char* file = std::getenv("SSLKEYLOGFILE");
+    if (file == nullptr) GTEST_SKIP() << "SSLKEYLOGFILE is not set for this run";
+    std::ofstream(file, std::ios::trunc).close();
+    HttpRequest request;
+    const std::string url = servers().url(HttpsServer::trusted);
+    request.url = url;
+    request.timeoutMilliseconds = 10000;
+    EXPECT_EQ(sendHttpRequest(request).failure, HttpFailure::none);
+    std::ifstream written(file);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), "");
 }
 
 // A redirect from https to http is not followed: its own answer is the answer, as if redirects were off.
