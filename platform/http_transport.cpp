@@ -1,6 +1,7 @@
 #include "platform/http_transport.h"
 
 #include <curl/curl.h>
+#include <openssl/ssl.h>
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -143,6 +144,37 @@ std::optional<std::vector<HeaderLine>> foldHeaderLines(std::string_view text) {
     return lines;
 }
 
+// The caller's lines for one leg as curl takes them. The Cookie line goes through curl's cookie
+// option, so that cookies curl's engine keeps from a redirect of this call join it on one line
+// instead of a second Cookie header; the others go in the list, where headers curl would add of its
+// own are switched off unless the caller sent them.
+struct LegHeaders {
+    CurlHeaderList list;
+    std::string cookieLine;  // "" for none
+
+    HttpFailure take(std::string_view text) {
+        auto lines = foldHeaderLines(text);
+        if (!lines) return HttpFailure::headersRefused;
+        auto has = [&](std::string_view name) {
+            return std::any_of(lines->begin(), lines->end(),
+                               [&](const HeaderLine& line) { return line.name == name; });
+        };
+        std::vector<std::string> wire;
+        for (const HeaderLine& line : *lines) {
+            if (line.name == "cookie")
+                cookieLine = trimmed(std::string_view(line.line).substr(line.line.find_first_of(":;") + 1));
+            else
+                wire.push_back(line.line);
+        }
+        if (!has("expect")) wire.push_back("Expect:");
+        if (!has("accept")) wire.push_back("Accept:");
+        if (!has("content-type")) wire.push_back("Content-Type:");
+        for (const std::string& line : wire)
+            if (!list.append(line)) return HttpFailure::noRequest;
+        return HttpFailure::none;
+    }
+};
+
 using Clock = std::chrono::steady_clock;
 
 // Large enough that a big answer arrives in few callbacks, small enough to cost nothing for a small one.
@@ -164,9 +196,12 @@ struct Exchange {
     long long maxBodyBytes = kMaxBodyBytes;
     bool head = false;
     bool followRedirects = false;
+    const HttpUrl* leg = nullptr;          // this leg's address
+    const std::string* address = nullptr;  // the same, written out
     int status = 0;
     std::string location;  // of the current response, "" when it has none
-    std::string redirect;  // the target to follow, once a redirect's header block is whole
+    bool redirect = false;          // a redirect's header block is whole and its target is to be followed
+    std::optional<HttpUrl> target;  // that target, nullopt when it is no http or https address
 };
 
 // Room for `bytes` in the body. A large body asks for transparent huge pages: filling fresh memory
@@ -182,24 +217,37 @@ void reserveBody(std::string& body, size_t bytes) {
     if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 
-bool isRedirect(int status) {
-    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-}
-
 bool carriesBody(const Exchange& exchange) {
     return !exchange.head && exchange.status >= 200 && exchange.status != 204 && exchange.status != 304;
 }
 
+// `location` read against `base` as a browser reads it (relative, scheme-relative or absolute), or
+// nullopt when it cannot be read at all.
+std::optional<std::string> resolvedAddress(const std::string& base, const std::string& location) {
+    if (location.find('\0') != std::string::npos) return std::nullopt;
+    CurlUrl handle(curl_url());
+    if (!handle || curl_url_set(handle.get(), CURLUPART_URL, base.c_str(), 0) != CURLUE_OK ||
+        curl_url_set(handle.get(), CURLUPART_URL, location.c_str(),
+                     CURLU_URLENCODE | CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
+        return std::nullopt;
+    char* raw = nullptr;
+    if (curl_url_get(handle.get(), CURLUPART_URL, &raw, 0) != CURLUE_OK) return std::nullopt;
+    CurlText owned(raw);
+    return std::string(raw);
+}
+
 // Returning anything but the size given aborts the leg: after the header block of a redirect to
-// follow (its body is of no use) and of a body declared larger than the limit.
+// follow (its body is of no use) and of a body declared larger than the limit. curl hands over the
+// trailers after a chunked body here too; they are no header lines, so nothing after the header
+// block of the final response counts.
 size_t onHeader(char* data, size_t size, size_t count, void* context) {
     auto& exchange = *static_cast<Exchange*>(context);
     std::string_view line(data, size * count);
     exchange.lastActivity = Clock::now();
+    if (exchange.headersComplete) return size * count;
     if (line.substr(0, 5) == "HTTP/") {
         // A new response (after a 1xx) replaces what came before.
         exchange.response.headerBlock.clear();
-        exchange.headersComplete = false;
         exchange.contentLength = -1;
         exchange.location.clear();
         size_t blank = line.find(' ');
@@ -209,10 +257,16 @@ size_t onHeader(char* data, size_t size, size_t count, void* context) {
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
     exchange.response.headerBlock.append(line).append("\r\n");
     if (line.empty()) {
+        // A 1xx answer's block is followed by the block of the answer proper.
+        if (exchange.status >= 100 && exchange.status < 200) return size * count;
         exchange.headersComplete = true;
         if (exchange.followRedirects && isRedirect(exchange.status) && !exchange.location.empty()) {
-            exchange.redirect = exchange.location;
-            return 0;
+            std::optional<std::string> target = resolvedAddress(*exchange.address, exchange.location);
+            exchange.target = target ? splitHttpUrl(*target) : std::nullopt;
+            if (!exchange.target || followsRedirect(*exchange.leg, *exchange.target)) {
+                exchange.redirect = true;
+                return 0;
+            }
         }
         if (carriesBody(exchange) && exchange.contentLength > exchange.maxBodyBytes) {
             exchange.tooLarge = true;
@@ -244,6 +298,13 @@ size_t onBody(char* data, size_t size, size_t count, void* context) {
         reserveBody(body, std::max(body.capacity() * 2, body.size() + size * count));
     body.append(data, size * count);
     return size * count;
+}
+
+// libcurl logs the secrets of every TLS session to the file that SSLKEYLOGFILE names when the process
+// starts; the transport reads nothing of the environment, so its sessions log nothing.
+CURLcode withoutSecretLog(CURL*, void* context, void*) {
+    SSL_CTX_set_keylog_callback(static_cast<SSL_CTX*>(context), nullptr);
+    return CURLE_OK;
 }
 
 int onConnected(void* context, char*, char*, int, int) {
@@ -296,24 +357,11 @@ CURLcode waitOnUiThread(CURL* easy, HttpFailure& failure) {
 
 HttpFailure failureOf(CURLcode code, const Exchange& exchange) {
     if (exchange.tooLarge) return HttpFailure::bodyTooLarge;
-    if (code == CURLE_OK || !exchange.redirect.empty()) return HttpFailure::none;
+    if (code == CURLE_OK || exchange.redirect) return HttpFailure::none;
+    if (code == CURLE_PEER_FAILED_VERIFICATION || code == CURLE_SSL_CONNECT_ERROR)
+        return HttpFailure::handshakeFailed;
     if (exchange.headersComplete) return HttpFailure::readBroken;
     return exchange.connected ? HttpFailure::noAnswer : HttpFailure::notSent;
-}
-
-// `location` read against `base` as a browser reads it (relative, scheme-relative or absolute), or
-// nullopt when it cannot be read at all.
-std::optional<std::string> resolvedAddress(const std::string& base, const std::string& location) {
-    if (location.find('\0') != std::string::npos) return std::nullopt;
-    CurlUrl handle(curl_url());
-    if (!handle || curl_url_set(handle.get(), CURLUPART_URL, base.c_str(), 0) != CURLUE_OK ||
-        curl_url_set(handle.get(), CURLUPART_URL, location.c_str(),
-                     CURLU_URLENCODE | CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
-        return std::nullopt;
-    char* raw = nullptr;
-    if (curl_url_get(handle.get(), CURLUPART_URL, &raw, 0) != CURLUE_OK) return std::nullopt;
-    CurlText owned(raw);
-    return std::string(raw);
 }
 
 std::string addressOf(const HttpUrl& url) {
@@ -376,9 +424,12 @@ HttpResponse sendHttpRequest(const HttpRequest& request) {
                  set(CURLOPT_XFERINFOFUNCTION, onProgress) && set(CURLOPT_NOPROGRESS, 0L);
     if (!plain) return fail(HttpFailure::noRequest);
 
-    // Every certificate is checked, host name included. A demo or test executable trusts the
-    // simulator's authority in place of the system's bundle; the product never sets one.
-    plain = set(CURLOPT_SSL_VERIFYPEER, 1L) && set(CURLOPT_SSL_VERIFYHOST, 2L);
+    // Every certificate is checked, host name included, over TLS 1.2 or later. A demo or test
+    // executable trusts the simulator's authority in place of the system's bundle; the product never
+    // sets one.
+    plain = set(CURLOPT_SSL_VERIFYPEER, 1L) && set(CURLOPT_SSL_VERIFYHOST, 2L) &&
+            set(CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2)) &&
+            set(CURLOPT_SSL_CTX_FUNCTION, withoutSecretLog);
     const std::string& authority = trustedCertificateAuthority();
     curl_blob authorityBlob{const_cast<char*>(authority.data()), authority.size(), CURL_BLOB_NOCOPY};
     if (!authority.empty()) plain = plain && set(CURLOPT_CAINFO_BLOB, &authorityBlob);
@@ -401,49 +452,26 @@ HttpResponse sendHttpRequest(const HttpRequest& request) {
           set(CURLOPT_PROXYUSERNAME, proxyUser.c_str()) && set(CURLOPT_PROXYPASSWORD, proxyPassword.c_str())))
         return fail(HttpFailure::credentialsRefused);
 
+    // The environment's NO_PROXY would otherwise make exceptions to the proxy given.
+    if (!set(CURLOPT_NOPROXY, "")) return fail(HttpFailure::noSession);
+
     if (request.cookieEngine && !set(CURLOPT_COOKIEFILE, "")) return fail(HttpFailure::cookieOptionRefused);
     // Redirects are followed below, leg by leg, so that every leg is checked and counted on its own.
     if (!set(CURLOPT_FOLLOWLOCATION, 0L)) return fail(HttpFailure::redirectOptionRefused);
 
-    auto lines = foldHeaderLines(request.headerLines);
-    if (!lines) return fail(HttpFailure::headersRefused);
-    CurlHeaderList headers;
-    auto has = [&](std::string_view name) {
-        return std::any_of(lines->begin(), lines->end(), [&](const HeaderLine& line) { return line.name == name; });
-    };
-    // Headers curl would add of its own are switched off unless the caller sent them.
-    // The Cookie line goes through curl's cookie option, so that cookies curl's engine keeps from a
-    // redirect of this call join it on one line instead of a second Cookie header.
-    std::vector<std::string> wire;
-    std::string cookieLine;
-    for (const HeaderLine& line : *lines) {
-        if (line.name == "cookie")
-            cookieLine = trimmed(std::string_view(line.line).substr(line.line.find_first_of(":;") + 1));
-        else
-            wire.push_back(line.line);
-    }
-    if (!cookieLine.empty() && !set(CURLOPT_COOKIE, cookieLine.c_str())) return fail(HttpFailure::headersRefused);
-    if (!has("expect")) wire.push_back("Expect:");
-    if (!has("accept")) wire.push_back("Accept:");
-    if (!has("content-type")) wire.push_back("Content-Type:");
-    for (const std::string& line : wire)
-        if (!headers.append(line)) return fail(HttpFailure::noRequest);
-    if (!set(CURLOPT_HTTPHEADER, headers.get())) return fail(HttpFailure::headersRefused);
-
     static const char noBody[] = "";
-    const char* bodyBytes = request.body.empty() ? noBody : request.body.data();
-    std::string verb(request.verb);
-    bool keepsBody = true;
-    HttpUrl leg = *url;
-    for (int redirects = 0;; ++redirects) {
+    RedirectChain chain(request, *url);
+    for (;;) {
+        const HttpUrl& leg = chain.leg();
         const std::string address = addressOf(leg);
+        const std::string& verb = chain.verb();
         const bool head = verb == "HEAD";
-        const bool sendsBody = keepsBody && (verb == "POST" || verb == "PUT" || !request.body.empty());
+        const std::string_view body = chain.body();
         plain = set(CURLOPT_URL, address.c_str()) && set(CURLOPT_NOBODY, head ? 1L : 0L) &&
                 set(CURLOPT_CUSTOMREQUEST, static_cast<const char*>(nullptr));
-        if (sendsBody && !head)
-            plain = plain && set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size())) &&
-                    set(CURLOPT_POSTFIELDS, bodyBytes) &&
+        if (chain.sendsBody())
+            plain = plain && set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size())) &&
+                    set(CURLOPT_POSTFIELDS, body.empty() ? noBody : body.data()) &&
                     (verb == "POST" || set(CURLOPT_CUSTOMREQUEST, verb.c_str()));
         else if (!head)
             plain = plain && set(CURLOPT_HTTPGET, 1L);
@@ -452,17 +480,24 @@ HttpResponse sendHttpRequest(const HttpRequest& request) {
         // Set on every leg, so that "" means direct whatever http_proxy, HTTPS_PROXY or ALL_PROXY say.
         const bool viaProxy = !request.proxy.empty() && (url->secure || !leg.secure);
         if (!set(CURLOPT_PROXY, viaProxy ? proxy.c_str() : "")) return fail(HttpFailure::noSession);
-        const bool sameServer = leg.scheme == url->scheme && leg.host == url->host && leg.port == url->port;
-        const bool credentials = serverCredentials && sameServer;
+        const bool credentials = serverCredentials && chain.firstOrigin();
         if (!set(CURLOPT_USERNAME, credentials ? userName.c_str() : nullptr) ||
             !set(CURLOPT_PASSWORD, credentials ? password.c_str() : nullptr))
             return fail(HttpFailure::credentialsRefused);
+        LegHeaders headers;
+        const HttpFailure headersFailure = headers.take(chain.headerLines());
+        if (headersFailure != HttpFailure::none) return fail(headersFailure);
+        if (!set(CURLOPT_HTTPHEADER, headers.list.get()) ||
+            !set(CURLOPT_COOKIE, headers.cookieLine.empty() ? nullptr : headers.cookieLine.c_str()))
+            return fail(HttpFailure::headersRefused);
 
         Exchange exchange;
         exchange.stallLimit = std::chrono::milliseconds(std::max(request.timeoutMilliseconds, 1));
         exchange.maxBodyBytes = request.maxBodyBytes;
         exchange.head = head;
         exchange.followRedirects = request.followRedirects;
+        exchange.leg = &leg;
+        exchange.address = &address;
         if (!(set(CURLOPT_HEADERDATA, &exchange) && set(CURLOPT_WRITEDATA, &exchange) &&
               set(CURLOPT_PREREQDATA, &exchange) && set(CURLOPT_XFERINFODATA, &exchange)))
             return fail(HttpFailure::noRequest);
@@ -471,18 +506,14 @@ HttpResponse sendHttpRequest(const HttpRequest& request) {
         CURLcode code = isUiThread() ? waitOnUiThread(handle, setupFailure) : curl_easy_perform(handle);
         if (setupFailure != HttpFailure::none) return fail(setupFailure);
         HttpFailure failure = failureOf(code, exchange);
-        if (failure == HttpFailure::none && !exchange.redirect.empty()) {
-            if (redirects == maxRedirects) return fail(HttpFailure::noAnswer);
-            std::optional<std::string> target = resolvedAddress(address, exchange.redirect);
-            std::optional<HttpUrl> next = target ? splitHttpUrl(*target) : std::nullopt;
-            if (!next) return fail(HttpFailure::badUrl);
-            leg = std::move(*next);
-            std::string nextVerb = verbAfterRedirect(exchange.status, verb);
-            keepsBody = keepsBody && exchange.status != 303 && nextVerb == verb;
-            verb = std::move(nextVerb);
+        if (failure == HttpFailure::none && exchange.redirect) {
+            if (chain.redirects() == maxRedirects) return fail(HttpFailure::noAnswer);
+            if (!exchange.target) return fail(HttpFailure::badUrl);
+            chain.follow(exchange.status, std::move(*exchange.target));
             continue;
         }
         exchange.response.failure = failure;
+        exchange.response.bodyDropped = chain.bodyDropped();
         if (failure != HttpFailure::none && failure != HttpFailure::readBroken) {
             exchange.response.headerBlock.clear();
             exchange.response.body.clear();

@@ -40,31 +40,43 @@ enum class HttpFailure {
     noAnswer,               // connected, but no complete response header block arrived in time
     readBroken,             // the body broke off or stalled after the header block: body keeps the part
     bodyTooLarge,           // the body passed maxBodyBytes, as declared or as it arrived: nothing is kept
+    // The TLS handshake failed, so nothing was sent: above all when the server's certificate fails
+    // verification against the system's roots (and, in a demo or test executable, the one authority
+    // of certificate_trust.h): not trusted, expired, issued for another host name, or revoked. No
+    // option of this transport ever ignores such an error.
+    handshakeFailed,
 };
 
+// An https address is verified against the system's roots (see handshakeFailed), over TLS 1.2 or
+// 1.3. The transport heeds nothing of the environment: no proxy variable, no NO_PROXY exception, no
+// SSLKEYLOGFILE (libcurl would log every session's secrets there).
 struct HttpRequest {
     std::string_view url;
     std::string_view verb = "GET";  // "HEAD" sends and asks for no body; any other verb sends the body
     std::string_view body;
     // "Name: value" lines ended by CR LF. One line per name goes on the wire (names compared without
     // ASCII case, a later line replacing an earlier one). Besides these only Host, Content-Length and
-    // the transport's own Connection line. The Cookie line joins the cookies of cookieEngine.
+    // the transport's own Connection line. The Cookie line joins the cookies of cookieEngine. The
+    // Cookie and Authorization lines go only to the first address's scheme, host and port.
     std::string_view headerLines;
     std::string_view userName, password;       // Basic, sent only when both are non-empty
-    // "host:port"; "" connects directly, whatever the environment's proxy variables say. A proxy for an
-    // http address carries plain HTTP only (an https leg after a redirect goes direct); one for an https
-    // address carries every leg.
+    // "host:port"; "" connects directly. A proxy for an http address carries plain HTTP only (an https
+    // leg after a redirect goes direct); one for an https address carries every leg.
     std::string_view proxy;
     std::string_view proxyUser, proxyPassword; // Basic, sent only when both are non-empty
     // Resolve-and-connect limit and the longest wait for the next bytes afterwards; an answer that
     // keeps flowing is never cut off.
     int timeoutMilliseconds = 30000;
-    // The cookies that redirects within this call set go with the later legs (on Windows not across
-    // a switch between a leg through the proxy and a direct one).
+    // The cookies that a host sets during this call go back to that host on the later legs (on
+    // Windows not across a switch between a leg through the proxy and a direct one). Also: on
+    // Windows, an https address's certificate is checked for revocation.
     bool cookieEngine = false;
     // At most 10 legs after the first, each to an http or https address only. A 301 or 302 turns POST
-    // into GET, a 303 every verb but HEAD; 307 and 308 keep verb and body. Server credentials go only
-    // to the first address's scheme, host and port. The body of a followed redirect is not read.
+    // into GET, a 303 every verb but HEAD; 307 and 308 keep verb and body. A leg to another scheme,
+    // host or port than the first address's carries neither the server credentials nor the Cookie
+    // and Authorization lines of headerLines, and no body (a POST or PUT then sends an empty one).
+    // A redirect from https to http is not followed: it is the answer, as with followRedirects off.
+    // The body of a followed redirect is not read.
     bool followRedirects = true;
     long long maxBodyBytes = kMaxBodyBytes;
 };
@@ -73,8 +85,12 @@ struct HttpResponse {
     HttpFailure failure = HttpFailure::none;
     // The final response's header block: status line first, every line ended by CR LF, closed by an
     // empty line. Filled when failure is none or readBroken, and then always the last leg's own.
+    // Trailers after a chunked body are no part of it.
     std::string headerBlock;
     std::string body;  // exactly the bytes that arrived (chunking undone, no content decoding)
+    // A followed redirect left out the body that the first leg sent: a 301 or 302 that turned POST
+    // into GET, a 303, or a leg to another origin. The answer is then not the answer to the request.
+    bool bodyDropped = false;
 };
 
 HttpResponse sendHttpRequest(const HttpRequest& request);

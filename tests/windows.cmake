@@ -1,9 +1,10 @@
 # The Windows tests, run under wine: every test of the services below the window, of the web engine
 # and of the research logic, with the same expectations as on Linux, on loopback servers of their own.
 add_library(test_support STATIC
-  support/http_test_server.cpp support/loopback_server.cpp support/windows/ui_timer.cpp support/windows/wait.cpp)
+  support/http_test_server.cpp support/loopback_server.cpp support/windows/https_test_servers.cpp
+  support/windows/ui_timer.cpp support/windows/wait.cpp)
 target_include_directories(test_support PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(test_support PUBLIC web PkgConfig::HTTPLIB GTest::gtest Threads::Threads ws2_32 user32)
+target_link_libraries(test_support PUBLIC web PkgConfig::HTTPLIB GTest::gtest Threads::Threads ws2_32 user32 crypt32)
 
 set(windows_tests
   platform/codepage_test.cpp
@@ -14,6 +15,7 @@ set(windows_tests
   research/word_list_logic_test.cpp
   web/cookie_text_test.cpp
   web/http_transport_test.cpp
+  web/https_test.cpp
   web/pattern_matcher_test.cpp
   web/text_test.cpp
   web/web_fetch_proxy_wire_test.cpp
@@ -32,11 +34,22 @@ set(web_web_fetch_proxy_wire_test_filter --gtest_filter=-Schemes/ProxyRequestLin
 # wine 8's code-page tables lack GB18030 (54936): MLang names it, but IsValidCodePage says no and
 # MultiByteToWideChar refuses it, so such a page stays undecoded there. Windows itself has 54936.
 set(platform_codepage_test_filter --gtest_filter=-CharsetToGbk.Gb18030IsReadAsItself)
-set(web_web_fetch_test_filter --gtest_filter=-Pages/Charset.ReDecodesDeclaredPagesIntoGbk/Gb18030)
+# wine 8's WinHttp ends a chunked body without an error where a chunk-size line is no number or the
+# connection closes before the last chunk. The transport learns of a broken chunked body only from
+# WinHttp's read, so under wine it cannot tell such a body from a whole one; how Windows' own WinHttp
+# reports these two is untried here. A body cut short of its Content-Length is seen under wine too.
+set(web_web_fetch_test_filter
+  --gtest_filter=-Pages/Charset.ReDecodesDeclaredPagesIntoGbk/Gb18030:Answers/Whole.*/BrokenChunking:Answers/Whole.*/ChunkedCutShort)
 # wine's WinHttp writes a header with an empty value as "Name: ", with a space HTTP reads as nothing;
-# the Linux transport writes "Name:".
+# the Linux transport writes "Name:". It also fails the read of an empty chunked body, with or without
+# trailers (WinHttpQueryDataAvailable gives error 122); the trailers after a body that is not empty stay
+# out of the header block there as on Linux.
 set(web_http_transport_test_filter
-  --gtest_filter=-Requests/Wire.CarriesOnlyTheGivenHeadersPlusHostAndLength/EmptyValueIsSent)
+  --gtest_filter=-Requests/Wire.*/EmptyValueIsSent:Answers/Trailers.*/EmptyBody)
+# The HTTPS servers of web/https_test.cpp are a Linux program of the ci build (a Windows program
+# cannot host OpenSSL here), which its command starts; scripts/test builds ci before windows.
+set(web_https_test_servers ${CMAKE_CURRENT_SOURCE_DIR}/support/with_https_servers.sh
+  ${PROJECT_SOURCE_DIR}/build/ci/tests/https_test_servers)
 # These run on an X display too, as the window tests below do: the first program of the prefix that
 # touches user32 starts wine's desktop process, and one started without a display keeps every later
 # program of the prefix from making a window.
@@ -46,7 +59,7 @@ foreach(source ${windows_tests})
   set(target ${folder}_${stem})
   add_executable(${target} ${source})
   target_link_libraries(${target} PRIVATE ${folder} test_support GTest::gtest_main GTest::gmock)
-  add_test(NAME ${target} COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/windows/with_display.sh
+  add_test(NAME ${target} COMMAND ${${target}_servers} ${CMAKE_CURRENT_SOURCE_DIR}/support/windows/with_display.sh
     ${PROJECT_SOURCE_DIR}/scripts/wine-run ${CMAKE_BINARY_DIR} $<TARGET_FILE:${target}> ${${target}_filter})
   set_tests_properties(${target} PROPERTIES TIMEOUT 600)
 endforeach()

@@ -46,6 +46,8 @@ std::string message(HttpFailure failure) {
         case HttpFailure::cookieOptionRefused: return platform::gbk("708 禁止自动设置Cookies失败!");
         case HttpFailure::redirectOptionRefused: return platform::gbk("709 重定向设置失败!");
         case HttpFailure::headersRefused: return platform::gbk("710 设置协议头失败!");
+        // A certificate that fails ends the TLS handshake before the request goes out: nothing was sent.
+        case HttpFailure::handshakeFailed:
         case HttpFailure::notSent: return platform::gbk("711 发送请求失败!");
         case HttpFailure::noAnswer: return platform::gbk("712 服务器未响应!");
         case HttpFailure::readBroken:
@@ -208,7 +210,8 @@ std::string WebFetch(const FetchRequest& request) {
     http.followRedirects = !request.noRedirect;
 
     platform::HttpResponse response = platform::sendHttpRequest(http);
-    if (request.whole != nullptr) *request.whole = response.failure == HttpFailure::none;
+    if (request.whole != nullptr)
+        *request.whole = response.failure == HttpFailure::none && !response.bodyDropped;
     if (response.failure != HttpFailure::none && request.statusText != nullptr)
         *request.statusText = message(response.failure);
     std::string result;

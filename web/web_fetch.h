@@ -23,11 +23,14 @@ struct FetchRequest {
     CookieText* responseCookies = nullptr;  // "a=1; b=2" of the Set-Cookie lines, "" when none
     std::string_view extraHeaders;      // "Name: value\r\n" lines; a name here suppresses its default
     std::string* responseHeaders = nullptr;  // the final answer's raw header block, CR LF line ends
-    bool noRedirect = false;            // redirects are followed (at most 10) unless this is set
+    // Redirects are followed (at most 10) unless this is set; never from https to http, whose 3xx is
+    // then the answer. A leg to another scheme, host or port than `url`'s carries neither the Cookie
+    // nor an Authorization line, nor the credentials or the body.
+    bool noRedirect = false;
     std::string_view userName;          // Basic credentials, used when both are non-empty
     std::string_view password;
     // "host:port", for plain-HTTP legs only when `url` is http, for every leg when it is https.
-    // "" connects directly, whatever the environment's proxy variables say.
+    // "" connects directly; the environment's proxy variables (NO_PROXY too) count for nothing.
     std::string_view proxy;
     std::string_view proxyUser;         // Basic proxy credentials, used when both are non-empty
     std::string_view proxyPassword;
@@ -37,7 +40,8 @@ struct FetchRequest {
     std::string* responseBytes = nullptr;  // the body exactly as received, NUL bytes included
     // Not one of the seventeen: set to whether the answer came back whole. False when its body broke
     // off (short of its Content-Length, a broken chunked body, a stalled read) or when a redirect
-    // dropped the body of the request; such an answer may look complete and must not be taken as one.
+    // dropped the body of the request (a POST that a 301 or 302 turned into GET, a 303, a leg to
+    // another origin); such an answer may look complete and must not be taken as one.
     // Written on every path, failures included.
     bool* whole = nullptr;
 };
@@ -50,7 +54,11 @@ struct FetchRequest {
 //   (711 nothing sent, 712 no answer, ...), and nothing of the redirect's own answer is kept;
 // - a redirect to anything but an http or https address is not followed and gives 701, as such an
 //   address does for `url`; more than 10 redirects give 712;
-// - a body past 64 MiB (platform::kMaxBodyBytes), declared or as it arrives, is refused with 713.
+// - a body past 64 MiB (platform::kMaxBodyBytes), declared or as it arrives, is refused with 713;
+// - an https server whose certificate fails verification (not trusted by the system's roots,
+//   expired, issued for another host name, revoked) gives 711: the handshake ends before anything
+//   is sent.
+// The header block is the answer's own: trailers after a chunked body set no cookie and no location.
 // A page that declares any name of GB2312 or GBK (GB2312, GBK, cp936, x-gbk, ...) reads as code page
 // 936; only the exact names "gbk" and "gb2312" skip the re-decoding.
 std::string WebFetch(const FetchRequest& request);

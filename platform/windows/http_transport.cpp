@@ -69,10 +69,6 @@ bool headerLinesAcceptable(std::string_view text) {
     return true;
 }
 
-bool isRedirect(DWORD status) {
-    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-}
-
 bool startsWithIgnoringCase(std::wstring_view text, std::wstring_view prefix) {
     if (text.size() < prefix.size()) return false;
     for (size_t i = 0; i < prefix.size(); ++i) {
@@ -151,20 +147,41 @@ std::optional<std::string> resolvedAddress(const std::wstring& base, const std::
     return encodedSpaces(joined);
 }
 
+// The errors of a failed TLS handshake: a certificate that failed verification (wine gives
+// ERROR_WINHTTP_SECURE_CHANNEL_ERROR for every such certificate), or no secure channel at all.
+bool handshakeError(DWORD error) {
+    switch (error) {
+        case ERROR_WINHTTP_SECURE_FAILURE:
+        case ERROR_WINHTTP_SECURE_INVALID_CA:
+        case ERROR_WINHTTP_SECURE_CERT_CN_INVALID:
+        case ERROR_WINHTTP_SECURE_CERT_DATE_INVALID:
+        case ERROR_WINHTTP_SECURE_CERT_REV_FAILED:
+        case ERROR_WINHTTP_SECURE_CERT_REVOKED:
+        case ERROR_WINHTTP_SECURE_INVALID_CERT:
+        case ERROR_WINHTTP_SECURE_CERT_WRONG_USAGE:
+        case ERROR_WINHTTP_SECURE_CHANNEL_ERROR: return true;
+        default: return false;
+    }
+}
+
 // One leg of the exchange: the request as the caller's options leave it for this address.
 struct Leg {
     const HttpUrl& url;
     const std::string& verb;
+    std::string_view headerLines;
     bool sendsBody;
+    std::string_view body;
     bool viaProxy;
     bool serverCredentials;
 };
 
-// The answer of one leg. A redirect to follow leaves its body unread and names its target.
+// The answer of one leg. A redirect to follow leaves its body unread and names its target, nullopt
+// when that is no http or https address.
 struct LegAnswer {
     HttpResponse response;
     DWORD status = 0;
-    std::optional<std::wstring> redirect;
+    bool redirect = false;
+    std::optional<HttpUrl> target;
 };
 
 LegAnswer sendLeg(HINTERNET session, const HttpRequest& request, const Leg& leg) {
@@ -202,15 +219,22 @@ LegAnswer sendLeg(HINTERNET session, const HttpRequest& request, const Leg& leg)
         return fail(HttpFailure::credentialsRefused);
 
     // The session keeps the cookies a redirect sets for the legs after it; WinHttp's cookies are on
-    // unless switched off.
-    if (!request.cookieEngine && !setOption(req, WINHTTP_OPTION_DISABLE_FEATURE, WINHTTP_DISABLE_COOKIES))
+    // unless switched off. A request that carries the session's cookies also has the server's
+    // certificate checked for revocation.
+    if (!(request.cookieEngine ? setOption(req, WINHTTP_OPTION_ENABLE_FEATURE, WINHTTP_ENABLE_SSL_REVOCATION)
+                               : setOption(req, WINHTTP_OPTION_DISABLE_FEATURE, WINHTTP_DISABLE_COOKIES)))
         return fail(HttpFailure::cookieOptionRefused);
+    // Every call has connections of its own: wine's WinHttp hands a connection that an earlier call
+    // left open to a later session for the same server, whose request with cookies would then go out
+    // without the revocation check of a handshake of its own.
+    if (!setOption(req, WINHTTP_OPTION_DISABLE_FEATURE, WINHTTP_DISABLE_KEEP_ALIVE))
+        return fail(HttpFailure::noRequest);
     // Redirects are followed in exchange(), leg by leg, so that every leg is checked and counted.
     if (!setOption(req, WINHTTP_OPTION_DISABLE_FEATURE, WINHTTP_DISABLE_REDIRECTS))
         return fail(HttpFailure::redirectOptionRefused);
 
-    if (!request.headerLines.empty()) {
-        const std::wstring lines = wide(request.headerLines);
+    if (!leg.headerLines.empty()) {
+        const std::wstring lines = wide(leg.headerLines);
         if (!WinHttpAddRequestHeaders(req, lines.c_str(), static_cast<DWORD>(lines.size()),
                                       WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE))
             return fail(HttpFailure::headersRefused);
@@ -218,10 +242,10 @@ LegAnswer sendLeg(HINTERNET session, const HttpRequest& request, const Leg& leg)
 
     // HEAD asks for no body, so it sends none either.
     const bool head = leg.verb == "HEAD";
-    const DWORD bodyLength = leg.sendsBody && !head ? static_cast<DWORD>(request.body.size()) : 0;
-    void* body = bodyLength == 0 ? WINHTTP_NO_REQUEST_DATA : const_cast<char*>(request.body.data());
+    const DWORD bodyLength = leg.sendsBody && !head ? static_cast<DWORD>(leg.body.size()) : 0;
+    void* body = bodyLength == 0 ? WINHTTP_NO_REQUEST_DATA : const_cast<char*>(leg.body.data());
     if (!WinHttpSendRequest(req, WINHTTP_NO_ADDITIONAL_HEADERS, 0, body, bodyLength, bodyLength, 0))
-        return fail(HttpFailure::notSent);
+        return fail(handshakeError(GetLastError()) ? HttpFailure::handshakeFailed : HttpFailure::notSent);
     if (!WinHttpReceiveResponse(req, nullptr)) return fail(HttpFailure::noAnswer);
 
     DWORD size = 0;
@@ -242,9 +266,11 @@ LegAnswer sendLeg(HINTERNET session, const HttpRequest& request, const Leg& leg)
         return fail(HttpFailure::noAnswer);
     answer.status = status;
     const AnswerHeaders found = answerHeaders(headers);
-    if (request.followRedirects && isRedirect(status) && !found.location.empty()) {
-        answer.redirect = found.location;
-        return answer;
+    if (request.followRedirects && isRedirect(static_cast<int>(status)) && !found.location.empty()) {
+        std::optional<std::string> target = resolvedAddress(addressOf(leg.url), found.location);
+        answer.target = target ? splitHttpUrl(*target) : std::nullopt;
+        answer.redirect = !answer.target || followsRedirect(leg.url, *answer.target);
+        if (answer.redirect) return answer;
     }
 
     const bool carriesBody = !head && status >= 200 && status != 204 && status != 304;
@@ -283,6 +309,15 @@ LegAnswer sendLeg(HINTERNET session, const HttpRequest& request, const Leg& leg)
     return answer;
 }
 
+// TLS 1.2 and 1.3 by name: older Windows offers TLS 1.2 only when asked. A WinHttp that does not
+// know the TLS 1.3 flag refuses the pair, and then gets TLS 1.2 alone. (wine's WinHttp takes the
+// pair and speaks TLS 1.2.)
+bool allowModernTls(HINTERNET session) {
+    return setOption(session, WINHTTP_OPTION_SECURE_PROTOCOLS,
+                     WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2 | WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_3) ||
+           setOption(session, WINHTTP_OPTION_SECURE_PROTOCOLS, WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2);
+}
+
 HttpResponse exchange(const HttpRequest& request) {
     HttpResponse failed;
     auto fail = [&failed](HttpFailure failure) {
@@ -303,23 +338,26 @@ HttpResponse exchange(const HttpRequest& request) {
     WinHttpHandle proxied, direct;
     auto sessionFor = [&](bool viaProxy) -> HINTERNET {
         WinHttpHandle& session = viaProxy ? proxied : direct;
-        if (!session)
-            session = WinHttpHandle(WinHttpOpen(
+        if (!session) {
+            WinHttpHandle opened(WinHttpOpen(
                 nullptr, viaProxy ? WINHTTP_ACCESS_TYPE_NAMED_PROXY : WINHTTP_ACCESS_TYPE_NO_PROXY,
                 viaProxy ? proxyName.c_str() : WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
+            if (opened && allowModernTls(opened.get())) session = std::move(opened);
+        }
         return session.get();
     };
 
     const bool serverCredentials = !request.userName.empty() && !request.password.empty();
-    std::string verb(request.verb);
-    bool keepsBody = true;
-    HttpUrl legUrl = *url;
-    for (int redirects = 0;; ++redirects) {
-        const bool sameServer =
-            legUrl.scheme == url->scheme && legUrl.host == url->host && legUrl.port == url->port;
-        const Leg leg{legUrl, verb, keepsBody && (verb == "POST" || verb == "PUT" || !request.body.empty()),
+    RedirectChain chain(request, *url);
+    for (;;) {
+        const HttpUrl& legUrl = chain.leg();
+        const Leg leg{legUrl,
+                      chain.verb(),
+                      chain.headerLines(),
+                      chain.sendsBody(),
+                      chain.body(),
                       !request.proxy.empty() && (url->secure || !legUrl.secure),
-                      serverCredentials && sameServer};
+                      serverCredentials && chain.firstOrigin()};
         HINTERNET session = sessionFor(leg.viaProxy);
         if (session == nullptr) return fail(HttpFailure::noSession);
         LegAnswer answer = sendLeg(session, request, leg);
@@ -327,16 +365,12 @@ HttpResponse exchange(const HttpRequest& request) {
             if (answer.response.failure != HttpFailure::none &&
                 answer.response.failure != HttpFailure::readBroken)
                 return fail(answer.response.failure);
+            answer.response.bodyDropped = chain.bodyDropped();
             return std::move(answer.response);
         }
-        if (redirects == maxRedirects) return fail(HttpFailure::noAnswer);
-        std::optional<std::string> target = resolvedAddress(addressOf(legUrl), *answer.redirect);
-        std::optional<HttpUrl> next = target ? splitHttpUrl(*target) : std::nullopt;
-        if (!next) return fail(HttpFailure::badUrl);
-        legUrl = std::move(*next);
-        std::string nextVerb = verbAfterRedirect(static_cast<int>(answer.status), verb);
-        keepsBody = keepsBody && answer.status != 303 && nextVerb == verb;
-        verb = std::move(nextVerb);
+        if (chain.redirects() == maxRedirects) return fail(HttpFailure::noAnswer);
+        if (!answer.target) return fail(HttpFailure::badUrl);
+        chain.follow(static_cast<int>(answer.status), std::move(*answer.target));
     }
 }
 

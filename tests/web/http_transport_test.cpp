@@ -237,6 +237,7 @@ struct LegCase {
     const char* status;
     const char* nextRequestLine;
     const char* nextBody;
+    bool bodyDropped;
 };
 
 class RedirectLeg : public testing::TestWithParam<LegCase> {};
@@ -257,7 +258,9 @@ TEST_P(RedirectLeg, TakesTheVerbAndBodyItsStatusLeaves) {
     request.body = "a=1";
     request.userName = "user";
     request.password = "pass";
-    EXPECT_EQ(sendHttpRequest(request).failure, HttpFailure::none);
+    auto response = sendHttpRequest(request);
+    EXPECT_EQ(response.failure, HttpFailure::none);
+    EXPECT_EQ(response.bodyDropped, c.bodyDropped);
     auto requests = server.requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[1].substr(0, requests[1].find(" HTTP/1.1")), c.nextRequestLine);
@@ -269,12 +272,15 @@ TEST_P(RedirectLeg, TakesTheVerbAndBodyItsStatusLeaves) {
 
 INSTANTIATE_TEST_SUITE_P(
     Statuses, RedirectLeg,
-    testing::Values(LegCase{"Post302BecomesGet", "POST", "302 Found", "GET /next", ""},
-                    LegCase{"Post301BecomesGet", "POST", "301 Moved Permanently", "GET /next", ""},
-                    LegCase{"Put303BecomesGet", "PUT", "303 See Other", "GET /next", ""},
-                    LegCase{"Head303StaysHead", "HEAD", "303 See Other", "HEAD /next", ""},
-                    LegCase{"Post307KeepsVerbAndBody", "POST", "307 Temporary Redirect", "POST /next", "a=1"},
-                    LegCase{"Put308KeepsVerbAndBody", "PUT", "308 Permanent Redirect", "PUT /next", "a=1"}),
+    testing::Values(
+        LegCase{"Post302BecomesGet", "POST", "302 Found", "GET /next", "", true},
+        LegCase{"Post301BecomesGet", "POST", "301 Moved Permanently", "GET /next", "", true},
+        LegCase{"Put303BecomesGet", "PUT", "303 See Other", "GET /next", "", true},
+        LegCase{"Get303DropsTheBodyAGetSends", "GET", "303 See Other", "GET /next", "", true},
+        LegCase{"Get302KeepsTheBody", "GET", "302 Found", "GET /next", "a=1", false},
+        LegCase{"Head303StaysHead", "HEAD", "303 See Other", "HEAD /next", "", false},
+        LegCase{"Post307KeepsVerbAndBody", "POST", "307 Temporary Redirect", "POST /next", "a=1", false},
+        LegCase{"Put308KeepsVerbAndBody", "PUT", "308 Permanent Redirect", "PUT /next", "a=1", false}),
     [](const testing::TestParamInfo<LegCase>& info) { return std::string(info.param.name); });
 
 TEST(Transport, CredentialsStayWithTheFirstServer) {
@@ -290,6 +296,137 @@ TEST(Transport, CredentialsStayWithTheFirstServer) {
     EXPECT_NE(first.requests().at(0).find("\r\nAuthorization: "), std::string::npos);
     EXPECT_EQ(other.requests().at(0).find("\r\nAuthorization: "), std::string::npos);
 }
+
+enum class Target { samePlace, otherPort, otherHost };
+
+struct OriginCase {
+    const char* name;
+    Target target;
+    const char* nextHeaders;  // the second leg's header lines besides Host
+    const char* nextBody;
+    bool bodyDropped;
+};
+
+class RedirectOrigin : public testing::TestWithParam<OriginCase> {};
+
+// The caller's Cookie and Authorization lines and the body belong to the first address's scheme,
+// host and port; a 307 keeps verb and body only there.
+TEST_P(RedirectOrigin, KeepsTheCallersCredentialsAndBodyAtTheFirstOrigin) {
+    const OriginCase& c = GetParam();
+    LoopbackServer other(LoopbackServer::answering(okAnswer));
+    std::string target;
+    LoopbackServer first([&target](const std::string& request, RawConnection& connection) {
+        if (request.find(" /start ") != std::string::npos)
+            connection.send("HTTP/1.1 307 Temporary Redirect\r\nLocation: " + target +
+                            "\r\nContent-Length: 0\r\n\r\n");
+        else
+            connection.send(okAnswer);
+    });
+    const std::string port = std::to_string(first.port());
+    target = c.target == Target::samePlace   ? "/next"
+             : c.target == Target::otherPort ? other.url("/next")
+                                             : "http://localhost:" + port + "/next";
+    HttpRequest request;
+    std::string url = first.url("/start");
+    request.url = url;
+    request.verb = "POST";
+    request.body = "a=1";
+    request.headerLines = "Cookie: sid=1\r\nAuthorization: Bearer t\r\nX-Keep: 1\r\n";
+    request.cookieEngine = true;
+    auto response = sendHttpRequest(request);
+    EXPECT_EQ(response.failure, HttpFailure::none);
+    EXPECT_EQ(response.body, "hi");
+    EXPECT_EQ(response.bodyDropped, c.bodyDropped);
+    auto requests = first.requests();
+    for (const std::string& request : other.requests()) requests.push_back(request);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].substr(0, requests[1].find(" HTTP/1.1")), "POST /next");
+    EXPECT_EQ(requestHeaderLines(requests[1]), sortedHeaderLines(c.nextHeaders));
+    EXPECT_EQ(requests[1].substr(requests[1].find("\r\n\r\n") + 4), c.nextBody);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, RedirectOrigin,
+    testing::Values(
+        OriginCase{"SamePlace", Target::samePlace,
+                   "Cookie: sid=1\r\nAuthorization: Bearer t\r\nX-Keep: 1\r\nContent-Length: 3\r\n", "a=1",
+                   false},
+        OriginCase{"OtherPort", Target::otherPort, "X-Keep: 1\r\nContent-Length: 0\r\n", "", true},
+        OriginCase{"OtherHost", Target::otherHost, "X-Keep: 1\r\nContent-Length: 0\r\n", "", true}),
+    [](const testing::TestParamInfo<OriginCase>& info) { return std::string(info.param.name); });
+
+// The transport's own cookies go where their host set them: the second host gets none of the first
+// one's, nor the caller's Cookie line, but its own on the leg after it set them.
+TEST(Transport, CookiesSetDuringTheCallStayWithTheirHost) {
+    LoopbackServer second([](const std::string& request, RawConnection& connection) {
+        if (request.find(" /set ") != std::string::npos)
+            connection.send("HTTP/1.1 302 Found\r\nSet-Cookie: b=2; path=/\r\nLocation: /end\r\n"
+                            "Content-Length: 0\r\n\r\n");
+        else
+            connection.send(okAnswer);
+    });
+    std::string next = "http://localhost:" + std::to_string(second.port()) + "/set";
+    LoopbackServer first(
+        LoopbackServer::answering("HTTP/1.1 302 Found\r\nSet-Cookie: a=1; path=/\r\nLocation: " + next +
+                                  "\r\nContent-Length: 0\r\n\r\n"));
+    HttpRequest request;
+    std::string url = first.url();
+    request.url = url;
+    request.headerLines = "Cookie: sid=1\r\n";
+    request.cookieEngine = true;
+    EXPECT_EQ(sendHttpRequest(request).failure, HttpFailure::none);
+    EXPECT_NE(first.requests().at(0).find("\r\nCookie: sid=1\r\n"), std::string::npos);
+    auto requests = second.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].find("\r\nCookie:"), std::string::npos) << requests[0];
+    EXPECT_NE(requests[1].find("\r\nCookie: b=2\r\n"), std::string::npos) << requests[1];
+}
+
+struct TrailerCase {
+    const char* name;
+    const char* answer;
+    bool followRedirects;
+    const char* headerBlock;
+    const char* body;
+};
+
+class Trailers : public testing::TestWithParam<TrailerCase> {};
+
+// Trailers after a chunked body are no header lines: nothing in them is the answer's header block,
+// a redirect or a declared length.
+TEST_P(Trailers, AreNoPartOfTheHeaderBlock) {
+    const TrailerCase& c = GetParam();
+    LoopbackServer server(LoopbackServer::answering(c.answer));
+    HttpRequest request;
+    std::string url = server.url();
+    request.url = url;
+    request.followRedirects = c.followRedirects;
+    request.maxBodyBytes = 10;
+    auto response = sendHttpRequest(request);
+    EXPECT_EQ(response.failure, HttpFailure::none);
+    EXPECT_EQ(response.headerBlock, c.headerBlock);
+    EXPECT_EQ(response.body, c.body);
+    EXPECT_EQ(server.requests().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, Trailers,
+    testing::Values(
+        TrailerCase{
+            "CookieLocationAndLength",
+            "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\nSet-Cookie: t=1\r\n"
+            "Location: /elsewhere\r\nContent-Length: 99999999\r\n\r\n",
+            true, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", "hello"},
+        TrailerCase{
+            "LocationOfARedirectNotFollowed",
+            "HTTP/1.1 302 Found\r\nLocation: /a\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nmoved\r\n0\r\n"
+            "Location: /b\r\nSet-Cookie: t=1\r\n\r\n",
+            false, "HTTP/1.1 302 Found\r\nLocation: /a\r\nTransfer-Encoding: chunked\r\n\r\n", "moved"},
+        TrailerCase{"EmptyBody",
+                    "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n0\r\nSet-Cookie: t=1\r\n"
+                    "Content-Length: 99999999\r\n\r\n",
+                    true, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", ""}),
+    [](const testing::TestParamInfo<TrailerCase>& info) { return std::string(info.param.name); });
 
 struct CapCase {
     const char* name;

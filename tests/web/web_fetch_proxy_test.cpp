@@ -1,4 +1,5 @@
-// WebFetch through a real HTTP proxy (tinyproxy) on loopback, and no proxy from the environment.
+// WebFetch through a real HTTP proxy (tinyproxy) on loopback, and nothing of the proxy variables of the
+// environment: neither a proxy when none is given nor an exception to the one given.
 
 #include <gtest/gtest.h>
 
@@ -161,5 +162,35 @@ INSTANTIATE_TEST_SUITE_P(
                     EnvironmentCase{"all_proxy", false}, EnvironmentCase{"HTTPS_PROXY", true},
                     EnvironmentCase{"https_proxy", true}),
     [](const testing::TestParamInfo<EnvironmentCase>& info) { return std::string(info.param.variable); });
+
+struct ExceptionCase {
+    const char* variable;
+    const char* value;
+};
+
+class EnvironmentProxyException : public testing::TestWithParam<ExceptionCase> {};
+
+TEST_P(EnvironmentProxyException, DoesNotBypassTheGivenProxy) {
+    const ExceptionCase& c = GetParam();
+    LoopbackServer proxy(LoopbackServer::answering(
+        "HTTP/1.1 200 OK\r\nContent-Length: 7\r\nConnection: close\r\n\r\nproxied"));
+    LoopbackServer server(
+        LoopbackServer::answering("HTTP/1.1 200 OK\r\nContent-Length: 6\r\nConnection: close\r\n\r\ndirect"));
+    EnvironmentVariable variable(c.variable, c.value);
+    EXPECT_EQ(
+        WebFetch(
+            {.url = server.url(), .proxy = "127.0.0.1:" + std::to_string(proxy.port()), .timeoutSeconds = 5}),
+        "proxied");
+    EXPECT_TRUE(server.requests().empty());
+    EXPECT_EQ(proxy.requests().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Variables, EnvironmentProxyException,
+                         testing::Values(ExceptionCase{"NO_PROXY", "127.0.0.1"},
+                                         ExceptionCase{"no_proxy", "*"}, ExceptionCase{"NO_PROXY", "*"}),
+                         [](const testing::TestParamInfo<ExceptionCase>& info) {
+                             return std::string(info.param.variable) + "_" +
+                                    (info.param.value[0] == '*' ? "Everything" : "TheServer");
+                         });
 
 }  // namespace

@@ -408,6 +408,108 @@ INSTANTIATE_TEST_SUITE_P(
                     0, platform::gbk("713 读取数据失败!")}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
+TEST(WebFetch, TrailersSetNoCookieAndNoLocation) {
+    LoopbackServer server(LoopbackServer::answering(
+        "HTTP/1.1 200 OK\r\nSet-Cookie: s=1\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n"
+        "Set-Cookie: t=1\r\nLocation: /elsewhere\r\n\r\n"));
+    std::string url = server.url();
+    CookieText cookies = "a=1", responseCookies;
+    std::string responseHeaders, location = untouched;
+    EXPECT_EQ(WebFetch({.url = url,
+                        .cookies = &cookies,
+                        .responseCookies = &responseCookies,
+                        .responseHeaders = &responseHeaders,
+                        .location = &location}),
+              "hello");
+    EXPECT_EQ(cookies, "s=1; a=1");
+    EXPECT_EQ(responseCookies, "s=1");
+    EXPECT_EQ(location, untouched);
+    EXPECT_EQ(responseHeaders, "HTTP/1.1 200 OK\r\nSet-Cookie: s=1\r\nTransfer-Encoding: chunked\r\n\r\n");
+}
+
+struct WholeCase {
+    const char* name;
+    int method;
+    std::function<std::string()> url;  // made when the case runs
+    bool noRedirect;
+    bool whole;
+    const char* result;
+};
+
+class Whole : public testing::TestWithParam<WholeCase> {};
+
+// An answer that looks like one but is not the whole answer to the request says so.
+TEST_P(Whole, TellsWhetherTheAnswerIsTheWholeAnswerToTheRequest) {
+    const WholeCase& c = GetParam();
+    std::string url = c.url();
+    bool whole = !c.whole;
+    EXPECT_EQ(
+        WebFetch(
+            {.url = url, .method = c.method, .body = "k=v", .noRedirect = c.noRedirect, .whole = &whole}),
+        c.result);
+    EXPECT_EQ(whole, c.whole);
+}
+
+// A server whose "/start" answers with `status` and a Location of `target` (made once the server
+// runs, from its own address), and every other path with "done".
+std::string redirecting(std::string status, std::function<std::string(const std::string& own)> target) {
+    auto location = std::make_shared<std::string>();
+    std::string own = serving([status, location](const std::string& request, RawConnection& connection) {
+        connection.send(request.find(" /start ") != std::string::npos
+                            ? answer("Location: " + *location + "\r\n", "moved", status)
+                            : answer("", "done"));
+    });
+    *location = target(own);
+    return own + "start";
+}
+
+std::string samePlace(const std::string&) {
+    return "/done";
+}
+std::string anotherServer(const std::string&) {
+    return serving(LoopbackServer::answering(answer("", "done")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, Whole,
+    testing::Values(
+        WholeCase{"Complete", 1, [] { return serving(LoopbackServer::answering(answer("", "done"))); }, false,
+                  true, "done"},
+        WholeCase{"ShortOfItsLength", 1,
+                  [] {
+                      return serving(
+                          LoopbackServer::answering("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\npart"));
+                  },
+                  false, false, "part"},
+        WholeCase{"BrokenChunking", 1,
+                  [] {
+                      return serving(
+                          LoopbackServer::answering("HTTP/1.1 200 OK\r\nTransfer-Encoding: "
+                                                    "chunked\r\n\r\n4\r\npart\r\nzz\r\nmore\r\n0\r\n\r\n"));
+                  },
+                  false, false, "part"},
+        WholeCase{"ChunkedCutShort", 1,
+                  [] {
+                      return serving(LoopbackServer::answering(
+                          "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\npart\r\n"));
+                  },
+                  false, false, "part"},
+        WholeCase{"PostTurnedIntoGetBy302", 1, [] { return redirecting("302 Found", samePlace); }, false,
+                  false, "done"},
+        WholeCase{"PostTurnedIntoGetBy301", 1, [] { return redirecting("301 Moved Permanently", samePlace); },
+                  false, false, "done"},
+        WholeCase{"PutTurnedIntoGetBy303", 3, [] { return redirecting("303 See Other", samePlace); }, false,
+                  false, "done"},
+        WholeCase{"PostKeptBy307", 1, [] { return redirecting("307 Temporary Redirect", samePlace); }, false,
+                  true, "done"},
+        WholeCase{"PostSentOnBy307WithoutItsBody", 1,
+                  [] { return redirecting("307 Temporary Redirect", anotherServer); }, false, false, "done"},
+        WholeCase{"RedirectNotFollowed", 1, [] { return redirecting("302 Found", samePlace); }, true, true,
+                  "moved"},
+        WholeCase{"HeadRedirected", 2, [] { return redirecting("303 See Other", samePlace); }, false, true,
+                  ""}),
+    [](const testing::TestParamInfo<WholeCase>& info) { return std::string(info.param.name); });
+
 TEST(WebFetch, RefusesExtraHeadersThatAreNoHeaderLines) {
     std::string statusText;
     EXPECT_EQ(WebFetch({.url = "http://127.0.0.1:1/", .extraHeaders = "no colon\r\n", .statusText = &statusText}), "");

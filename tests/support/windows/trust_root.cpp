@@ -31,7 +31,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "trust_root: cannot decode %s\n", argv[1]);
         return 1;
     }
-    HCERTSTORE store = CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_LOCAL_MACHINE, L"ROOT");
+    // The registry's own store: wine keeps what is added through it, which the system store's view
+    // of it does not always.
+    HCERTSTORE store = CertOpenStore(CERT_STORE_PROV_SYSTEM_REGISTRY_W, 0, 0, CERT_SYSTEM_STORE_LOCAL_MACHINE, L"Root");
     if (store == nullptr) {
         std::fprintf(stderr, "trust_root: cannot open the root store (%lu)\n", GetLastError());
         return 1;
