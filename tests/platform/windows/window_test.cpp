@@ -647,10 +647,14 @@ TEST_F(MainWindow, ClosingAnotherWindowHandsTheKeysBack) {
     });
     SendMessageW(done, BM_CLICK, 0, 0);
     person.join();
-    platform::letPendingEventsRun();
     EXPECT_FALSE(login.isOpen());
-    const HWND focus = GetFocus();
-    EXPECT_TRUE(focus != nullptr && IsChild(nativeHandle(window.handle()), focus)) << focus;
+    // The activation comes back through messages that wine posts as the other window goes, later
+    // on a busy machine.
+    const HWND main = nativeHandle(window.handle());
+    EXPECT_TRUE(testing_support::waitFor([main] {
+        const HWND focus = GetFocus();
+        return focus != nullptr && IsChild(main, focus);
+    })) << GetFocus();
 }
 
 TEST(UiBridge, AnswersAWorkersCallsWhileTheLoopRuns) {
