@@ -143,6 +143,25 @@ TEST(MessageBoxes, AShortTextGetsABoxWideEnoughForTheTitle) {
     EXPECT_LE(std::abs(buttonOffCentre), 4);  // as centred as the box had it
 }
 
+// A text in UTF-16 shows every character, those that code page 936 lacks too, and is recorded as
+// shown.
+TEST(MessageBoxes, ShowUtf16TextsWithEveryCharacter) {
+    platform::clearShownMessages();
+    const DWORD uiThread = GetCurrentThreadId();
+    std::wstring message;
+    std::thread person([&] {
+        const HWND box = awaitDialog(uiThread);
+        if (box == nullptr) return;
+        message = boxMessage(box);
+        press(box, IDOK);
+    });
+    const std::u16string text = u"以下关键词含有无法识别的字符，未查询：\r\n❤爱心\r\n한국어\r\n𠮷野家";
+    platform::showMessage(text);
+    person.join();
+    EXPECT_EQ(std::u16string(message.begin(), message.end()), text);
+    EXPECT_EQ(platform::shownMessagesUtf16(), std::vector<std::u16string>{text});
+}
+
 // A worker's box is shown on the UI thread, and the worker waits until it is closed.
 TEST(MessageBoxes, AWorkersBoxIsTheUiThreadsAndTheWorkerWaitsForIt) {
     platform::Window window(app::mainWindowLayout());
