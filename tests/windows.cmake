@@ -73,6 +73,9 @@ quorvik_window_test(platform_pending_events_test platform/pending_events_test.cp
 quorvik_window_test(platform_list_control_test platform/list_control_test.cpp platform)
 quorvik_window_test(research_word_list_test research/word_list_test.cpp research)
 quorvik_window_test(research_export_test research/export_test.cpp research)
+quorvik_window_test(research_keyword_query_run_test research/keyword_query_run_test.cpp research)
+# The run reads the host table, which the test points at its own report server.
+target_sources(research_keyword_query_run_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support/test_hosts.cpp)
 
 # The whole job under wine: quorvik-demo.exe driven from outside against the Linux simulator, whose
 # program and the export checker come from the ci build (scripts/test builds ci before windows).
