@@ -198,24 +198,43 @@ TEST_F(KeywordQueryRun, OneBoxAtTheEndNamesEveryKeywordThatBroughtNoRows) {
     ReportServer server({{"500", Answer::serverError},
                          {"无词", Answer::noBidWord},
                          {"", Answer::noBidWord},
-                         {"断开", Answer::cutShort},
-                         {"分块", Answer::brokenChunks}});
+                         {"断开", Answer::cutShort}});
     testing_support::testHosts().backendHost = server.host();
     typeInto(window_.control("keywordBox"),
-             u"男装\r\n❤爱心\r\n500\r\n无词\r\n한국어\r\n断开\r\n\r\n分块\r\n𠮷野家\r\nab\r\n");
+             u"男装\r\n❤爱心\r\n500\r\n无词\r\n한국어\r\n断开\r\n\r\n𠮷野家\r\nab\r\n");
     platform::queueMessageAnswer(platform::Answer::Ok);
     runQuery();
 
-    EXPECT_THAT(server.asked(), ElementsAre("男装", "500", "无词", "断开", "", "分块", "ab"));
+    EXPECT_THAT(server.asked(), ElementsAre("男装", "500", "无词", "断开", "", "ab"));
     EXPECT_THAT(list_.snapshot(), ElementsAre(rowOf("男装-1", 1), rowOf("男装-2", 2), rowOf("ab-1", 3), rowOf("ab-2", 4)));
     const std::u16string expected =
-        u"以下关键词查询失败，未加入列表，请重新查询：\r\n500\r\n断开\r\n分块\r\n"
+        u"以下关键词查询失败，未加入列表，请重新查询：\r\n500\r\n断开\r\n"
         u"\r\n"
         u"以下关键词含有无法识别的字符，未查询：\r\n❤爱心\r\n한국어\r\n𠮷野家\r\n"
         u"\r\n"
         u"以下关键词没有查到竞价词（若全都如此，请重新登录后再查）：\r\n无词";
     EXPECT_THAT(platform::shownMessagesUtf16(), ElementsAre(expected));
 }
+
+// Every way an answer can break off makes a failed keyword, whose rows, read from the part that came,
+// would look complete.
+class AnswerBreakingOff : public KeywordQueryRun, public testing::WithParamInterface<Answer> {};
+
+TEST_P(AnswerBreakingOff, IsAFailedKeywordThatAddsNothing) {
+    ReportServer server({{"断开", GetParam()}});
+    testing_support::testHosts().backendHost = server.host();
+    typeInto(window_.control("keywordBox"), u"断开\r\nab");
+    platform::queueMessageAnswer(platform::Answer::Ok);
+    runQuery();
+    EXPECT_THAT(server.asked(), ElementsAre("断开", "ab"));
+    EXPECT_THAT(list_.snapshot(), ElementsAre(rowOf("ab-1", 1), rowOf("ab-2", 2)));
+    EXPECT_THAT(platform::shownMessagesUtf16(), ElementsAre(research::endOfRunMessage({.failed = {gbk("断开")}})));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, AnswerBreakingOff, testing::Values(Answer::cutShort, Answer::brokenChunks),
+                         [](const testing::TestParamInfo<Answer>& info) {
+                             return std::string(info.param == Answer::cutShort ? "CutShort" : "BrokenChunks");
+                         });
 
 // A run where every keyword brought rows, or only the empty line brought none, shows no box.
 TEST_F(KeywordQueryRun, NothingToNameShowsNoBox) {
