@@ -186,7 +186,8 @@ std::u16string endOfRunMessage(const RunReport& report) {
     std::u16string text;
     addPart(text, "以下关键词查询失败，未加入列表，请重新查询：", inUtf16(report.failed));
     addPart(text, "以下关键词含有无法识别的字符，未查询：", report.unreadable);
-    addPart(text, "以下关键词没有查到竞价词（若全都如此，请重新登录后再查）：", inUtf16(report.withoutBidWords));
+    addPart(text, "以下关键词没有查到竞价词（若全都如此，请重新登录后再查）：",
+            inUtf16(report.withoutBidWords));
     return text;
 }
 

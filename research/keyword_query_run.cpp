@@ -59,7 +59,8 @@ void runKeywordQuery() {
         sessionCookies().replaceIf(before, std::move(session));
         if (requestFailed(status, whole)) {
             report.failed.push_back(keyword);
-        } else if (std::vector<platform::ListRow> rows = rowsFromAnswer(web::urlDecode(answer, true)); rows.empty()) {
+        } else if (std::vector<platform::ListRow> rows = rowsFromAnswer(web::urlDecode(answer, true));
+                   rows.empty()) {
             report.withoutBidWords.push_back(keyword);
         } else {
             // Whole rows in one list step, numbered on from the rows already there, so a pass running
@@ -69,7 +70,8 @@ void runKeywordQuery() {
         }
         pauseAfterKeyword();
     }
-    if (const std::u16string message = endOfRunMessage(report); !message.empty()) platform::showMessage(message);
+    const std::u16string message = endOfRunMessage(report);
+    if (!message.empty()) platform::showMessage(message);
 }
 
 }  // namespace research

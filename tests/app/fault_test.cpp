@@ -137,9 +137,10 @@ INSTANTIATE_TEST_SUITE_P(
                          }},
                     // %00 and more text after a word: the cell ends where the NUL stood.
                     Case{"report:nul-escape:1", Faulty::asServed},
-                    Case{"report:ftp-redirect:1", Faulty::none, Named::failed},  // not followed: a failure, cookies kept
-                    Case{"report:gb2312-label:1", Faulty::all},                  // read as code page 936
-                    Case{"report:past-cap:1", Faulty::none, Named::failed}),     // one byte past 64 MiB: refused
+                    // Not followed: a failure, cookies kept.
+                    Case{"report:ftp-redirect:1", Faulty::none, Named::failed},
+                    Case{"report:gb2312-label:1", Faulty::all},              // read as code page 936
+                    Case{"report:past-cap:1", Faulty::none, Named::failed}),  // one byte past 64 MiB: refused
     [](const testing::TestParamInfo<Case>& info) {
         std::string name = info.param.fault;
         for (char& ch : name) {

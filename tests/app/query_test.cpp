@@ -209,7 +209,8 @@ TEST_F(QueryTest, AnswersWithoutBidWordsAndFailedRequestsAddNoRows) {
     ASSERT_TRUE(testing_support::waitFor([&] { return ended.load(); }));
     run.join();
     EXPECT_EQ(controls_->resultList->rowCount(), 0);
-    EXPECT_EQ(platform::shownMessagesUtf16(), std::vector<std::u16string>{research::endOfRunMessage({.failed = {"a"}})});
+    EXPECT_EQ(platform::shownMessagesUtf16(),
+              std::vector<std::u16string>{research::endOfRunMessage({.failed = {"a"}})});
     testing_support::testHosts().backendHost = server.host();
     server.answer("\"word\":\"z\",");
     clickQuery();

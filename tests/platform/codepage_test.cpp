@@ -107,7 +107,9 @@ TEST(FromUtf16Exact, GivesBytesOnlyWhenNothingIsLost) {
         {"replacement character", u"\uFFFD", 936, std::nullopt},
         {"code page iconv lacks", u"abc", 123456, std::nullopt},
     };
-    for (const Case& c : cases) EXPECT_EQ(platform::fromUtf16Exact(c.text, c.codePage), c.expected) << c.label;
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::fromUtf16Exact(c.text, c.codePage), c.expected) << c.label;
+    }
 }
 
 TEST(CodePage, LongTextsConvertWhole) {

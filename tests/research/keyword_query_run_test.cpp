@@ -70,8 +70,8 @@ std::string bidWordsOf(const std::string& keywordUtf8) {
     std::string records;
     for (const char* n : {"1", "2"}) {
         records += std::string(records.empty() ? "" : ",") + "{\"word\":\"" + keywordUtf8 + "-" + n +
-                   "\",\"impression\":\"10\",\"click\":\"2\",\"ctr\":\"292\",\"cvr\":\"150\",\"avgPrice\":\"87\","
-                   "\"competition\":\"410\"}";
+                   "\",\"impression\":\"10\",\"click\":\"2\",\"ctr\":\"292\",\"cvr\":\"150\","
+                   "\"avgPrice\":\"87\",\"competition\":\"410\"}";
     }
     return "{\"code\":\"200\",\"result\":[" + records + "]}";
 }
@@ -97,7 +97,8 @@ std::string answerFor(Answer kind, const std::string& keywordUtf8) {
     case Answer::brokenChunks: {
         char size[16];
         std::snprintf(size, sizeof size, "%zx", body.size());
-        return "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + std::string(size) + "\r\n" + body + "\r\n";
+        return "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + std::string(size) + "\r\n" + body +
+               "\r\n";
     }
     }
     return {};
@@ -206,7 +207,8 @@ TEST_F(KeywordQueryRun, OneBoxAtTheEndNamesEveryKeywordThatBroughtNoRows) {
     runQuery();
 
     EXPECT_THAT(server.asked(), ElementsAre("男装", "500", "无词", "断开", "", "ab"));
-    EXPECT_THAT(list_.snapshot(), ElementsAre(rowOf("男装-1", 1), rowOf("男装-2", 2), rowOf("ab-1", 3), rowOf("ab-2", 4)));
+    EXPECT_THAT(list_.snapshot(),
+                ElementsAre(rowOf("男装-1", 1), rowOf("男装-2", 2), rowOf("ab-1", 3), rowOf("ab-2", 4)));
     const std::u16string expected =
         u"以下关键词查询失败，未加入列表，请重新查询：\r\n500\r\n断开\r\n"
         u"\r\n"
@@ -228,7 +230,8 @@ TEST_P(AnswerBreakingOff, IsAFailedKeywordThatAddsNothing) {
     runQuery();
     EXPECT_THAT(server.asked(), ElementsAre("断开", "ab"));
     EXPECT_THAT(list_.snapshot(), ElementsAre(rowOf("ab-1", 1), rowOf("ab-2", 2)));
-    EXPECT_THAT(platform::shownMessagesUtf16(), ElementsAre(research::endOfRunMessage({.failed = {gbk("断开")}})));
+    EXPECT_THAT(platform::shownMessagesUtf16(),
+                ElementsAre(research::endOfRunMessage({.failed = {gbk("断开")}})));
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, AnswerBreakingOff, testing::Values(Answer::cutShort, Answer::brokenChunks),

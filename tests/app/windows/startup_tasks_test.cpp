@@ -39,7 +39,8 @@ public:
         if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kHttpOpen, 0, KEY_ALL_ACCESS, &open) != ERROR_SUCCESS) return;
         wchar_t command[1024] = L"";
         DWORD size = sizeof command;
-        if (RegGetValueW(open, L"command", nullptr, RRF_RT_REG_SZ, nullptr, command, &size) == ERROR_SUCCESS &&
+        if (RegGetValueW(open, L"command", nullptr, RRF_RT_REG_SZ, nullptr, command, &size) ==
+                ERROR_SUCCESS &&
             RegDeleteKeyW(open, L"command") == ERROR_SUCCESS) {
             command_ = command;
             removed_ = true;
@@ -50,8 +51,8 @@ public:
         if (!removed_) return;
         HKEY key = nullptr;
         const std::wstring path = std::wstring(kHttpOpen) + L"\\command";
-        if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) ==
-            ERROR_SUCCESS) {
+        if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                            nullptr) == ERROR_SUCCESS) {
             RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(command_.c_str()),
                            static_cast<DWORD>((command_.size() + 1) * sizeof(wchar_t)));
             RegCloseKey(key);
