@@ -49,8 +49,8 @@ private:
 // with no queued answer is shown for real.
 void queueMessageAnswer(Answer answer);
 void queueSaveFileName(std::optional<std::string> name);
-// Every text shown in a box so far, oldest first (in code page 936, or as the box showed it), and the
-// setup of the last save dialog asked.
+// Every text shown in a box so far, oldest first: in code page 936 (where a character it lacks reads
+// "?"), or in UTF-16 as the box showed it; and the setup of the last save dialog asked.
 std::vector<std::string> shownMessages();
 std::vector<std::u16string> shownMessagesUtf16();
 void clearShownMessages();
