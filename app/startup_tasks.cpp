@@ -1,6 +1,7 @@
 #include "app/startup_tasks.h"
 
 #include "platform/controls.h"
+#include "platform/dialogs.h"
 #include "platform/gbk_literal.h"
 #include "platform/shell_open.h"
 #include "research/hosts.h"
@@ -39,7 +40,11 @@ void checkUpdateNotice() {
     const std::string flag = web::textBetween(page, "gx=", "&");
     const std::string address = web::textBetween(page, "tz=", "&");
     if (flag != "1") return;
-    if (isWebAddress(address)) platform::shellOpen(address);
+    // The program closes either way; an address the system could not open is shown first, so that
+    // the seller can open it by hand instead of seeing the program vanish at every start.
+    if (isWebAddress(address) && !platform::shellOpen(address)) {
+        platform::showMessage(gbk("无法打开以下网址，请手动打开：") + "\r\n" + address);
+    }
     if (platform::Control* window = research::mainControls().mainWindow) platform::closeWindow(window);
 }
 

@@ -23,6 +23,11 @@ std::u16string toUtf16(std::string_view bytes, int codePage);
 // fromUtf16(u"€", 936) == "\x80".
 std::string fromUtf16(std::u16string_view text, int codePage);
 
+// UTF-16 to bytes in `codePage` only when nothing is lost: the bytes read back as `text` exactly.
+// nullopt when some character has no form of its own there (where fromUtf16 writes "?").
+// fromUtf16Exact(u"你?", 936) == "\xC4\xE3?"; fromUtf16Exact(u"❤爱心", 936) == nullopt; u"" gives "".
+std::optional<std::string> fromUtf16Exact(std::u16string_view text, int codePage);
+
 // Bytes in one code page to another in one step, with the same results as fromUtf16(toUtf16(...)):
 // malformed input as the replacement character's form in the target, characters the target lacks as
 // "?". convertText("\xE4\xBD\xA0", 65001, 936) == "\xC4\xE3".

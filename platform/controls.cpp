@@ -26,23 +26,33 @@ std::string fromQString(const QString& text) {
                      936);
 }
 
-std::string controlText(const Control* handle) {
+namespace {
+
+std::u16string utf16Of(const QString& text) {
+    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size()));
+}
+
+}  // namespace
+
+std::u16string controlTextUtf16(const Control* handle) {
     const QWidget* control = widget(handle);
     return onUiThread([&] {
         if (auto* edit = qobject_cast<const QPlainTextEdit*>(control)) {
             // Qt keeps line breaks as LF; the edit boxes the program reads hand out CR LF.
             QString text = edit->toPlainText();
             text.replace(QLatin1String("\n"), QLatin1String("\r\n"));
-            return fromQString(text);
+            return utf16Of(text);
         }
-        if (auto* line = qobject_cast<const QLineEdit*>(control)) return fromQString(line->text());
-        if (auto* button = qobject_cast<const QAbstractButton*>(control)) return fromQString(button->text());
-        if (auto* label = qobject_cast<const QLabel*>(control)) return fromQString(label->text());
-        if (auto* group = qobject_cast<const QGroupBox*>(control)) return fromQString(group->title());
-        if (control != nullptr && control->isWindow()) return fromQString(control->windowTitle());
-        return std::string();
+        if (auto* line = qobject_cast<const QLineEdit*>(control)) return utf16Of(line->text());
+        if (auto* button = qobject_cast<const QAbstractButton*>(control)) return utf16Of(button->text());
+        if (auto* label = qobject_cast<const QLabel*>(control)) return utf16Of(label->text());
+        if (auto* group = qobject_cast<const QGroupBox*>(control)) return utf16Of(group->title());
+        if (control != nullptr && control->isWindow()) return utf16Of(control->windowTitle());
+        return std::u16string();
     });
 }
+
+std::string controlText(const Control* handle) { return fromUtf16(controlTextUtf16(handle), 936); }
 
 void setControlText(Control* handle, std::string_view text) {
     QWidget* control = widget(handle);

@@ -16,6 +16,9 @@ class Control;
 // The text a control shows: an edit box's content (line breaks as CR LF, as the program splits
 // them), a button's or label's caption, a window's title. "" for other controls.
 std::string controlText(const Control* control);
+// The same text as the system holds it, every character included: where code page 936 has no form
+// for one, controlText shows "?" instead.
+std::u16string controlTextUtf16(const Control* control);
 void setControlText(Control* control, std::string_view text);
 
 // The selected item of a drop-down list, -1 when none.

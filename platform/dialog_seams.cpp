@@ -5,6 +5,8 @@
 #include <deque>
 #include <mutex>
 
+#include "platform/codepage.h"
+
 namespace platform {
 namespace {
 
@@ -12,7 +14,7 @@ struct Seams {
     std::mutex mutex;
     std::deque<Answer> answers;
     std::deque<std::optional<std::string>> fileNames;
-    std::vector<std::string> shown;
+    std::vector<std::u16string> shown;
     SaveDialogSetup lastSetup;
 };
 
@@ -22,7 +24,7 @@ Seams& seams() {
 }
 
 // Records `text` as shown and hands out the next queued answer, nullopt when none is queued.
-std::optional<Answer> takeMessageAnswer(std::string_view text) {
+std::optional<Answer> takeMessageAnswer(std::u16string_view text) {
     Seams& s = seams();
     std::lock_guard lock(s.mutex);
     s.shown.emplace_back(text);
@@ -46,14 +48,17 @@ std::optional<std::optional<std::string>> takeSaveFileName(const SaveDialogSetup
 
 }  // namespace
 
-void showMessage(std::string_view text) {
+void showMessage(std::string_view text) { showMessage(toUtf16(text, 936)); }
+
+void showMessage(std::u16string_view text) {
     if (takeMessageAnswer(text)) return;
     showSystemBox(text, false);
 }
 
 bool askYesNo(std::string_view text) {
-    if (auto answer = takeMessageAnswer(text)) return *answer == Answer::Yes;
-    return showSystemBox(text, true);
+    const std::u16string shown = toUtf16(text, 936);
+    if (auto answer = takeMessageAnswer(shown)) return *answer == Answer::Yes;
+    return showSystemBox(shown, true);
 }
 
 bool FileDialog::show() {
@@ -75,6 +80,12 @@ void queueSaveFileName(std::optional<std::string> name) {
 }
 
 std::vector<std::string> shownMessages() {
+    std::vector<std::string> texts;
+    for (const std::u16string& text : shownMessagesUtf16()) texts.push_back(fromUtf16(text, 936));
+    return texts;
+}
+
+std::vector<std::u16string> shownMessagesUtf16() {
     std::lock_guard lock(seams().mutex);
     return seams().shown;
 }

@@ -18,8 +18,8 @@ namespace {
 // Wide enough that a window manager's title bar, with its buttons, still shows the whole title.
 constexpr int kMessageBoxMinimumWidth = 280;
 
-QMessageBox::StandardButton runBox(std::string_view text, QMessageBox::StandardButtons buttons) {
-    QString shown = toQString(text);
+QMessageBox::StandardButton runBox(std::u16string_view text, QMessageBox::StandardButtons buttons) {
+    QString shown = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     return onUiThread([&] {
         QMessageBox box(QMessageBox::NoIcon, toQString(gbk("信息：")), shown, buttons);
@@ -37,7 +37,7 @@ QMessageBox::StandardButton runBox(std::string_view text, QMessageBox::StandardB
 
 }  // namespace
 
-bool showSystemBox(std::string_view text, bool yesNo) {
+bool showSystemBox(std::u16string_view text, bool yesNo) {
     return runBox(text, yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok) == QMessageBox::Yes;
 }
 

@@ -17,6 +17,9 @@ enum class Answer { Ok, Yes, No };
 // An OK box with `text` (code page 936, lines ended by CR LF). Callable from any thread; returns when
 // it is closed.
 void showMessage(std::string_view text);
+// The same with a text in UTF-16, for words the seller typed that code page 936 cannot hold, which
+// the box shows as they were typed.
+void showMessage(std::u16string_view text);
 // A box with Yes and No; true for Yes.
 bool askYesNo(std::string_view text);
 
@@ -46,8 +49,10 @@ private:
 // with no queued answer is shown for real.
 void queueMessageAnswer(Answer answer);
 void queueSaveFileName(std::optional<std::string> name);
-// Every text shown in a box so far, oldest first, and the setup of the last save dialog asked.
+// Every text shown in a box so far, oldest first: in code page 936 (where a character it lacks reads
+// "?"), or in UTF-16 as the box showed it; and the setup of the last save dialog asked.
 std::vector<std::string> shownMessages();
+std::vector<std::u16string> shownMessagesUtf16();
 void clearShownMessages();
 SaveDialogSetup lastSaveDialogSetup();
 

@@ -9,12 +9,12 @@
 
 namespace platform {
 
-void shellOpen(std::string_view target) {
-    if (handedToShellOpenObserver(target)) return;
+bool shellOpen(std::string_view target) {
+    if (handedToShellOpenObserver(target)) return true;
     const QString text = toQString(target);
-    onUiThread([&] {
+    return onUiThread([&] {
         const QUrl url = text.contains(QLatin1String("://")) ? QUrl(text) : QUrl::fromLocalFile(text);
-        QDesktopServices::openUrl(url);
+        return QDesktopServices::openUrl(url);
     });
 }
 

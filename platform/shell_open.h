@@ -1,6 +1,6 @@
 #pragma once
 // The shell's open action: a file with the program associated with its type, an address in the
-// default browser. The result is not reported, as nobody acts on it.
+// default browser.
 
 #include <functional>
 #include <string>
@@ -8,11 +8,14 @@
 
 namespace platform {
 
-// `target` is a code page 936 text: a local file path or an address such as "http://...".
-void shellOpen(std::string_view target);
+// `target` is a code page 936 text: a local file path or an address such as "http://...". False when
+// the system could not hand it to any program (none is set for its kind, or the start failed); what
+// the program does with it afterwards is its own affair.
+bool shellOpen(std::string_view target);
 
 // Tests see what would have been opened instead of starting a program: while an observer is set,
-// shellOpen hands it the target and opens nothing. An empty function restores the real action.
+// shellOpen hands it the target, opens nothing and counts as opened. An empty function restores the
+// real action.
 void setShellOpenObserver(std::function<void(const std::string&)> observer);
 
 }  // namespace platform

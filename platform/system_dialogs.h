@@ -11,7 +11,7 @@
 namespace platform {
 
 // A box with the title "信息：" and `text`, with OK alone or with Yes and No; true for Yes.
-bool showSystemBox(std::string_view text, bool yesNo);
+bool showSystemBox(std::u16string_view text, bool yesNo);
 
 // The save dialog as `setup` asks for it; the chosen name, nullopt when cancelled.
 std::optional<std::string> showSystemSaveDialog(const SaveDialogSetup& setup);

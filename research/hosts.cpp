@@ -3,7 +3,7 @@
 namespace research {
 
 std::string platformAddress(std::string_view path) {
-    return std::string(platformScheme) + hosts().backendHost + std::string(path);
+    return hosts().platformScheme + hosts().backendHost + std::string(path);
 }
 
 }  // namespace research

@@ -8,11 +8,6 @@
 
 namespace research {
 
-// The platform serves its pages over HTTPS only, and its session cookies are Secure: the login
-// browser, the cookie read, the login info and the report all use this scheme. The counter and the
-// notice page are plain HTTP.
-inline constexpr std::string_view platformScheme = "https://";
-
 struct Hosts {
     std::string backendHost;     // the platform's web back end: login page, login info, report
     std::string cookieHost;      // whose browser cookies make the session
@@ -22,6 +17,11 @@ struct Hosts {
     // PEM text of the one certificate authority trusted beside the system's roots: the simulator's,
     // in the demo and the tests. Always "" in the product.
     std::string certificateAuthority;
+    // The platform serves its pages over HTTPS only, and its session cookies are Secure: the login
+    // browser, the cookie read, the login info and the report all use this scheme. (The counter and
+    // the notice page are plain HTTP.) Only tests of the run's answer handling set "http://", for
+    // report servers that answer from raw sockets.
+    std::string platformScheme = "https://";
 };
 
 // Defined once per executable.

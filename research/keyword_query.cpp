@@ -5,9 +5,9 @@
 #include <cctype>
 #include <charconv>
 #include <ctime>
+#include <optional>
 
-#include "platform/gbk_literal.h"
-#include "research/hosts.h"
+#include "platform/codepage.h"
 #include "web/pattern_matcher.h"
 #include "web/text.h"
 
@@ -63,8 +63,8 @@ std::string reportDate(int rangeItem, std::chrono::year_month_day today) {
            std::to_string(static_cast<unsigned>(day.day()));
 }
 
-std::string reportAddress(std::string_view backendHost, std::string_view keyword, std::string_view date) {
-    return std::string(platformScheme) + std::string(backendHost) +
+std::string reportAddress(std::string_view platformOrigin, std::string_view keyword, std::string_view date) {
+    return std::string(platformOrigin) +
            "/report/getRelatedBidwordList.htm?bidwordstr=" + web::urlEncode(keyword, false, true) +
            "&theDate=" + std::string(date);
 }
@@ -141,9 +141,53 @@ std::vector<platform::ListRow> rowsFromAnswer(std::string_view decodedAnswer) {
     return rows;
 }
 
-std::string failedKeywordsMessage(const std::vector<std::string>& keywords) {
-    std::string text = platform::gbk("以下关键词查询失败，未加入列表，请重新查询：");
-    for (const std::string& keyword : keywords) text += "\r\n" + keyword;
+KeywordLines keywordLines(std::u16string_view boxText) {
+    KeywordLines lines;
+    // splitOnDelimiter's rule: empty lines stay, except one after the last line break.
+    size_t start = 0;
+    while (start < boxText.size()) {
+        const size_t end = std::min(boxText.find(u"\r\n", start), boxText.size());
+        const std::u16string_view line = boxText.substr(start, end - start);
+        if (std::optional<std::string> keyword = platform::fromUtf16Exact(line, 936)) {
+            lines.keywords.push_back(std::move(*keyword));
+        } else {
+            lines.unreadable.emplace_back(line);
+        }
+        start = end + 2;
+    }
+    return lines;
+}
+
+namespace {
+
+// `heading` is written here in UTF-8, as the program's own texts are.
+void addPart(std::u16string& text, const char* heading, const std::vector<std::u16string>& keywords) {
+    bool headed = false;
+    for (const std::u16string& keyword : keywords) {
+        if (keyword.empty()) continue;
+        if (!headed) {
+            if (!text.empty()) text += u"\r\n\r\n";
+            text += platform::toUtf16(heading, 65001);
+            headed = true;
+        }
+        text += u"\r\n" + keyword;
+    }
+}
+
+std::vector<std::u16string> inUtf16(const std::vector<std::string>& keywords) {
+    std::vector<std::u16string> wide;
+    for (const std::string& keyword : keywords) wide.push_back(platform::toUtf16(keyword, 936));
+    return wide;
+}
+
+}  // namespace
+
+std::u16string endOfRunMessage(const RunReport& report) {
+    std::u16string text;
+    addPart(text, "以下关键词查询失败，未加入列表，请重新查询：", inUtf16(report.failed));
+    addPart(text, "以下关键词含有无法识别的字符，未查询：", report.unreadable);
+    addPart(text, "以下关键词没有查到竞价词（若全都如此，请重新登录后再查）：",
+            inUtf16(report.withoutBidWords));
     return text;
 }
 

@@ -11,13 +11,33 @@
 
 namespace research {
 
-// The body of the worker that the query button starts. Holds queryLock for its whole run. When some
-// requests failed (no answer, or an answer with an error status), the run ends with one message box
-// that names their keywords; an answer without bid words is no failure.
+// The body of the worker that the query button starts. Holds queryLock for its whole run. A line of
+// keywordBox that code page 936 cannot hold is not queried. A keyword whose request failed (no
+// answer, an error status, or an answer that did not come back whole) adds no rows. The run ends
+// with one message box that names those keywords and the ones whose answer held no bid word.
 void runKeywordQuery();
 
-// The text of that box: a line that says what happened, then one line per keyword, CR LF between.
-std::string failedKeywordsMessage(const std::vector<std::string>& keywords);
+// The lines of keywordBox's text, split at CR LF as splitOnDelimiter splits: each line in code page
+// 936 among `keywords`, or, when it holds a character that code page lacks, among `unreadable` as
+// typed. keywordLines(u"男装\r\n❤爱心\r\n\r\nab\r\n") gives keywords {"男装", "", "ab"} (code page
+// 936) and unreadable {u"❤爱心"}.
+struct KeywordLines {
+    std::vector<std::string> keywords;
+    std::vector<std::u16string> unreadable;
+};
+KeywordLines keywordLines(std::u16string_view boxText);
+
+// What the box at the end of a run names, each part in box order.
+struct RunReport {
+    std::vector<std::string> failed;           // code page 936
+    std::vector<std::u16string> unreadable;    // as typed, not queried
+    std::vector<std::string> withoutBidWords;  // a whole answer without any bid word; code page 936
+};
+
+// The text of that box: each part that names a keyword, in the order above, as its heading line and
+// one keyword per line, with an empty line between parts; CR LF line ends. An empty keyword is not
+// named, as its empty line would read as the gap between parts. "" when there is nothing to name.
+std::u16string endOfRunMessage(const RunReport& report);
 
 // The report day for the rangeCombo item (0 yesterday, 1 the day before, 2 seven days back) as
 // year-month-day without leading zeros: reportDate(0, 2016y/3/1) == "2016-2-29"; "" for any other item.
@@ -27,7 +47,9 @@ std::string reportDate(int rangeItem, std::chrono::year_month_day today);
 std::chrono::year_month_day localToday();
 
 // The report address and form body for one keyword.
-std::string reportAddress(std::string_view backendHost, std::string_view keyword, std::string_view date);
+// `platformOrigin` is the scheme and host, platformAddress(""): reportAddress("https://h", "ab", "d") is
+// "https://h/report/getRelatedBidwordList.htm?bidwordstr=%61%62&theDate=d".
+std::string reportAddress(std::string_view platformOrigin, std::string_view keyword, std::string_view date);
 std::string reportBody(std::string_view token);
 
 // A figure of the answer times 0.01, written as "%.13g" whatever the user's locale: leading blanks

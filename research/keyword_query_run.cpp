@@ -25,37 +25,44 @@ void pauseAfterKeyword() {
     if (ms > 0) std::this_thread::sleep_until(std::chrono::steady_clock::now() + std::chrono::milliseconds(ms + 1));
 }
 
-// No answer at all (the engine's failure messages are numbered 700 and up), or an answer whose status
-// is not a success: the keyword's bid words are missing, not absent.
-bool requestFailed(std::string_view statusText) { return statusText.empty() || statusText.front() != '2'; }
+// No answer at all (the engine's failure messages are numbered 700 and up), an answer whose status
+// is not a success, or one that did not come back whole: the keyword's bid words are missing, not
+// absent, and rows read from such an answer would look complete when they are not.
+bool requestFailed(std::string_view statusText, bool whole) {
+    return statusText.empty() || statusText.front() != '2' || !whole;
+}
 
 }  // namespace
 
 void runKeywordQuery() {
     std::lock_guard run(queryLock());
     const MainControls& controls = mainControls();
-    const std::vector<std::string> keywords =
-        web::splitOnDelimiter(platform::controlText(controls.keywordBox), "\r\n");
+    KeywordLines lines = keywordLines(platform::controlTextUtf16(controls.keywordBox));
     const std::string date = reportDate(platform::comboIndex(controls.rangeCombo), localToday());
-    std::vector<std::string> failed;
+    RunReport report;
+    report.unreadable = std::move(lines.unreadable);
 
-    for (const std::string& keyword : keywords) {
-        web::CookieText sent = sessionCookies().get();
-        web::CookieText answerCookies;
+    for (const std::string& keyword : lines.keywords) {
+        const web::CookieText before = sessionCookies().get();
+        web::CookieText session = before;
         std::string status;
-        const std::string answer =
-            web::WebFetch({.url = reportAddress(hosts().backendHost, keyword, date),
-                           .method = 1,
-                           .body = reportBody(sessionToken().get()),
-                           .cookies = &sent,
-                           .responseCookies = &answerCookies,
-                           .statusText = &status});
-        // The answer's cookies go into the session as it stands now, not into the copy sent: a login
-        // that landed while the request was under way keeps its cookies.
-        sessionCookies().update([&](std::string& session) { web::mergeCookies(session, answerCookies); });
-        if (requestFailed(status)) failed.push_back(keyword);
-        std::vector<platform::ListRow> rows = rowsFromAnswer(web::urlDecode(answer, true));
-        if (!rows.empty()) {
+        bool whole = false;
+        const std::string answer = web::WebFetch({.url = reportAddress(platformAddress(""), keyword, date),
+                                                  .method = 1,
+                                                  .body = reportBody(sessionToken().get()),
+                                                  .cookies = &session,
+                                                  .statusText = &status,
+                                                  .whole = &whole});
+        // The answer's cookies, merged into the session sent, count only while that is still the
+        // session: a login that landed while the request was under way owns the session now, and an
+        // answer to the old one must change none of its cookies (same names and deletions included).
+        sessionCookies().replaceIf(before, std::move(session));
+        if (requestFailed(status, whole)) {
+            report.failed.push_back(keyword);
+        } else if (std::vector<platform::ListRow> rows = rowsFromAnswer(web::urlDecode(answer, true));
+                   rows.empty()) {
+            report.withoutBidWords.push_back(keyword);
+        } else {
             // Whole rows in one list step, numbered on from the rows already there, so a pass running
             // at the same time never splits a row's cells.
             std::lock_guard list(listLock());
@@ -63,7 +70,8 @@ void runKeywordQuery() {
         }
         pauseAfterKeyword();
     }
-    if (!failed.empty()) platform::showMessage(failedKeywordsMessage(failed));
+    const std::u16string message = endOfRunMessage(report);
+    if (!message.empty()) platform::showMessage(message);
 }
 
 }  // namespace research

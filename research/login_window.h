@@ -15,7 +15,7 @@ namespace research {
 // the front. Call it on the UI thread.
 void openLoginWindow(const platform::WindowLayout& layout);
 
-// The cookies that the browser holds for platformScheme + host, Secure and HttpOnly ones included: the two reads of
+// The cookies that the browser holds for the platform's scheme + host, Secure and HttpOnly ones included: the two reads of
 // the store, without and with HttpOnly cookies, merged.
 std::string readBrowserCookies(std::string_view host);
 

@@ -38,9 +38,11 @@ void SharedText::set(std::string text) {
     text_ = std::move(text);
 }
 
-void SharedText::update(const std::function<void(std::string&)>& change) {
+bool SharedText::replaceIf(std::string_view expected, std::string replacement) {
     std::lock_guard lock(mutex_);
-    change(text_);
+    if (text_ != expected) return false;
+    text_ = std::move(replacement);
+    return true;
 }
 
 SharedText& sessionCookies() {

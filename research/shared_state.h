@@ -4,9 +4,9 @@
 // operations below the window can reach them; every access goes through platform/controls.h or the
 // list's own operations, which are safe from any thread.
 
-#include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 namespace platform {
 class Control;
@@ -42,9 +42,9 @@ class SharedText {
 public:
     std::string get() const;
     void set(std::string text);
-    // Reads, changes and writes back in one step: a replacement made by another thread lands wholly
-    // before or wholly after it, never in between.
-    void update(const std::function<void(std::string&)>& change);
+    // Replaces the text with `replacement` only while it is still `expected`, in one step: a
+    // replacement made by another thread meanwhile stays. True when it replaced.
+    bool replaceIf(std::string_view expected, std::string replacement);
 
 private:
     mutable std::mutex mutex_;

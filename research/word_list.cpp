@@ -10,7 +10,6 @@
 #include "platform/list_control.h"
 #include "research/shared_state.h"
 #include "research/word_list_logic.h"
-#include "web/text.h"
 
 namespace research {
 namespace {
@@ -20,10 +19,6 @@ constexpr int kKeywordColumn = 1;
 
 // A long pass shows its count this often, so the label never lags by more than a glance.
 constexpr auto kStatusInterval = std::chrono::milliseconds(50);
-
-std::vector<std::string> deleteWords(const std::string& boxText) {
-    return web::splitOnDelimiter(boxText, "\r\n");
-}
 
 }  // namespace
 
@@ -65,11 +60,11 @@ void filterWordList() {
     {
         const platform::EditWatch edits(c.deleteWordsBox);
         unsigned editsSeen = edits.edits();
-        std::vector<std::string> words = deleteWords(platform::controlText(c.deleteWordsBox));
+        std::vector<std::string> words = deleteWordsOf(platform::controlText(c.deleteWordsBox));
         for (int row = 0; row < static_cast<int>(keywords.size()); ++row) {
             if (edits.edits() != editsSeen) {
                 editsSeen = edits.edits();
-                words = deleteWords(platform::controlText(c.deleteWordsBox));
+                words = deleteWordsOf(platform::controlText(c.deleteWordsBox));
             }
             if (holdsDeleteWord(keywords[row], words)) removed.push_back(row);
         }

@@ -11,8 +11,8 @@ namespace research {
 // "提示:共" rows "/去除" removed, now and then during a long pass and exactly at its end; an empty
 // list writes no status.
 void dedupeWordList();
-// Removes every row whose keyword contains a line of deleteWordsBox (an empty line matches every
-// non-empty keyword), then renumbers and shows "筛选完毕". Holds filterLock, so a second run waits;
+// Removes every row whose keyword contains a line of deleteWordsBox (empty lines are no delete
+// words), then renumbers and shows "筛选完毕". Holds filterLock, so a second run waits;
 // an edit of the box during a run applies to the rows not yet examined.
 void filterWordList();
 // Writes 1, 2, 3 ... into the number column.

@@ -165,6 +165,12 @@ DedupeDecision decideDedupe(std::span<const std::string_view> keywords,
     return decision;
 }
 
+std::vector<std::string> deleteWordsOf(std::string_view boxText) {
+    std::vector<std::string> words = web::splitOnDelimiter(boxText, "\r\n");
+    std::erase_if(words, [](const std::string& word) { return word.empty(); });
+    return words;
+}
+
 bool holdsDeleteWord(std::string_view keyword, const std::vector<std::string>& deleteWords) {
     return std::any_of(deleteWords.begin(), deleteWords.end(), [&](const std::string& word) {
         return web::textPosition(keyword, word) != -1;

@@ -62,6 +62,11 @@ struct DedupeDecision {
 DedupeDecision decideDedupe(std::span<const std::string_view> keywords,
                             const std::function<void(int rowsLeft, int removed)>& afterRow = {});
 
+// The delete words of deleteWordsBox's text: its lines split at CR LF, without the empty ones, which
+// would match every keyword and empty the list. Every other line is kept exactly, blanks included.
+// deleteWordsOf("\r\na\r\n\r\n b\r\n") == {"a", " b"}; a text of empty lines gives {}.
+std::vector<std::string> deleteWordsOf(std::string_view boxText);
+
 // True when `keyword` contains one of the delete words (textPosition, case-sensitive). An empty delete
 // word is found in every non-empty keyword; no delete word is found in an empty keyword.
 bool holdsDeleteWord(std::string_view keyword, const std::vector<std::string>& deleteWords);

@@ -1,8 +1,8 @@
 # The Windows tests, run under wine: every test of the services below the window, of the web engine
 # and of the research logic, with the same expectations as on Linux, on loopback servers of their own.
 add_library(test_support STATIC
-  support/http_test_server.cpp support/loopback_server.cpp support/windows/https_test_servers.cpp
-  support/windows/ui_timer.cpp support/windows/wait.cpp)
+  support/http_test_server.cpp support/loopback_server.cpp support/windows/dialog_person.cpp
+  support/windows/https_test_servers.cpp support/windows/ui_timer.cpp support/windows/wait.cpp)
 target_include_directories(test_support PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(test_support PUBLIC web PkgConfig::HTTPLIB GTest::gtest Threads::Threads ws2_32 user32 crypt32)
 
@@ -26,8 +26,8 @@ set(windows_tests
 # - web/web_fetch_proxy_test.cpp: its proxy is tinyproxy, a Linux program that a Windows process under
 #   wine cannot start, and its other cases are about the proxy variables of the environment, which
 #   curl reads and WinHttp does not.
-# - app/*, e2e: their fixtures drive Qt's widgets; sim/*: the simulator is a Linux program of the test
-#   harness.
+# - app/*, e2e: their fixtures drive Qt's widgets (app/windows/ holds what the Win32 window needs of
+#   its own); sim/*: the simulator is a Linux program of the test harness.
 # Cases left out under wine, by name: wine's WinHttp does not answer a proxy's request for credentials
 # to a CONNECT (real Windows does), so the HTTPS tunnel never carries them there.
 set(web_web_fetch_proxy_wire_test_filter --gtest_filter=-Schemes/ProxyRequestLine.AsksTheProxyForTheAddress/Https)
@@ -76,7 +76,7 @@ function(quorvik_window_test target source library)
     comctl32 gdi32 comdlg32)
   target_compile_definitions(${target} PRIVATE UNICODE _UNICODE)
   add_test(NAME ${target} COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/windows/with_display.sh
-    ${PROJECT_SOURCE_DIR}/scripts/wine-run ${CMAKE_BINARY_DIR} $<TARGET_FILE:${target}>)
+    ${PROJECT_SOURCE_DIR}/scripts/wine-run ${CMAKE_BINARY_DIR} $<TARGET_FILE:${target}> ${${target}_filter})
   set_tests_properties(${target} PROPERTIES TIMEOUT 600)
 endfunction()
 foreach(stem window_test list_control_test dialogs_test)
@@ -86,6 +86,17 @@ quorvik_window_test(platform_pending_events_test platform/pending_events_test.cp
 quorvik_window_test(platform_list_control_test platform/list_control_test.cpp platform)
 quorvik_window_test(research_word_list_test research/word_list_test.cpp research)
 quorvik_window_test(research_export_test research/export_test.cpp research)
+# wine's WinHttp ends the read of a chunked body whose connection closes before the last chunk
+# without an error, so the transport takes that body as whole there; a body cut short of its
+# Content-Length is caught on both systems.
+set(research_keyword_query_run_test_filter --gtest_filter=-Answers/AnswerBreakingOff.IsAFailedKeywordThatAddsNothing/BrokenChunks)
+quorvik_window_test(research_keyword_query_run_test research/keyword_query_run_test.cpp research)
+# The update notice whose address the system cannot open, with the main window of the program.
+quorvik_window_test(app_windows_startup_tasks_test app/windows/startup_tasks_test.cpp app)
+# Both read the host table, which each test points at its own server.
+foreach(target research_keyword_query_run_test app_windows_startup_tasks_test)
+  target_sources(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support/test_hosts.cpp)
+endforeach()
 
 # DLLs from System32 only: this test runs from a folder of its own that also holds DLLs planted under
 # the names of system DLLs, which record being loaded.

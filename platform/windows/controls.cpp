@@ -57,18 +57,21 @@ std::wstring windowClass(HWND window) {
 
 bool isClass(HWND window, const wchar_t* name) { return lstrcmpiW(windowClass(window).c_str(), name) == 0; }
 
-std::string controlText(const Control* handle) {
+std::u16string controlTextUtf16(const Control* handle) {
     const HWND window = nativeHandle(handle);
     return onUiThread([&] {
-        if (!IsWindow(window)) return std::string();
+        if (!IsWindow(window)) return std::u16string();
         // An edit box keeps its line breaks as CR LF, as the program splits them.
         if (isClass(window, WC_EDITW) || isClass(window, WC_BUTTONW) || isClass(window, WC_STATICW) ||
             isTopLevel(window)) {
-            return fromWide(textOf(window));
+            const std::wstring text = textOf(window);
+            return std::u16string(text.begin(), text.end());
         }
-        return std::string();
+        return std::u16string();
     });
 }
+
+std::string controlText(const Control* handle) { return fromUtf16(controlTextUtf16(handle), 936); }
 
 void setControlText(Control* handle, std::string_view text) {
     const HWND window = nativeHandle(handle);

@@ -49,8 +49,8 @@ struct Unhook {
 
 // Task-modal and without an owner: every window of the UI thread waits for the box, so it is shown
 // there whichever thread asks.
-int runBox(std::string_view text, UINT buttons) {
-    const std::wstring shown = toWide(text);
+int runBox(std::u16string_view text, UINT buttons) {
+    const std::wstring shown(text.begin(), text.end());
     const std::wstring title = toWide(gbk("信息："));
     return onUiThread([&] {
         const HWND active = GetActiveWindow();
@@ -110,7 +110,7 @@ std::optional<std::string> showSystemSaveDialog(const SaveDialogSetup& setup) {
     });
 }
 
-bool showSystemBox(std::string_view text, bool yesNo) {
+bool showSystemBox(std::u16string_view text, bool yesNo) {
     return runBox(text, yesNo ? MB_YESNO : MB_OK) == IDYES;
 }
 

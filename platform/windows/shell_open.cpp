@@ -9,11 +9,13 @@
 
 namespace platform {
 
-void shellOpen(std::string_view target) {
-    if (handedToShellOpenObserver(target)) return;
+bool shellOpen(std::string_view target) {
+    if (handedToShellOpenObserver(target)) return true;
     const std::u16string wide = toUtf16(target, 936);
-    ShellExecuteW(nullptr, L"open", reinterpret_cast<const wchar_t*>(wide.c_str()), nullptr, nullptr,
-                  SW_SHOWNORMAL);
+    // Above 32 is a success; the lower numbers are the system's reasons for failing.
+    const auto result = reinterpret_cast<INT_PTR>(ShellExecuteW(
+        nullptr, L"open", reinterpret_cast<const wchar_t*>(wide.c_str()), nullptr, nullptr, SW_SHOWNORMAL));
+    return result > 32;
 }
 
 }  // namespace platform

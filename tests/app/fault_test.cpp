@@ -1,6 +1,6 @@
 // The query under the simulator's faults: each fault hits the first keyword's request only. The program
-// goes on with the next keyword, adds for the faulty answer only what the answer really holds, and
-// loses nothing already in the list.
+// goes on with the next keyword, adds for the faulty answer only what the answer really holds (nothing
+// of an answer that broke off), and loses nothing already in the list.
 
 #include <gtest/gtest.h>
 
@@ -39,12 +39,15 @@ std::vector<platform::ListRow> servedRows(const char* keyword) {
     return rows;
 }
 
-enum class Faulty { none, some, all, asServed };
+enum class Faulty { none, all, asServed };
+
+// Where the box at the end of the run names the faulty keyword, if anywhere.
+enum class Named { nowhere, failed, withoutBidWords };
 
 struct Case {
     const char* fault;
-    Faulty rows;         // what the faulty answer adds
-    bool named = false;  // the run ends with a message that names the faulty keyword
+    Faulty rows;                   // what the faulty answer adds
+    Named named = Named::nowhere;
     // With Faulty::asServed: the served rows as the program should read them, where that differs.
     void (*readAs)(std::vector<platform::ListRow>& served) = nullptr;
 };
@@ -66,7 +69,7 @@ TEST_P(FaultTest, TheQueryGoesOnAndKeepsTheEarlierRows) {
 
     platform::setControlText(c.keywordBox, gbk("男装\r\n连衣裙"));
     platform::clearShownMessages();
-    if (GetParam().named) platform::queueMessageAnswer(platform::Answer::Ok);
+    if (GetParam().named != Named::nowhere) platform::queueMessageAnswer(platform::Answer::Ok);
     std::atomic<bool> ended{false};
     std::thread run([&] {
         research::runKeywordQuery();
@@ -88,9 +91,6 @@ TEST_P(FaultTest, TheQueryGoesOnAndKeepsTheEarlierRows) {
         case Faulty::none:
             EXPECT_EQ(faulty, 0u);
             break;
-        case Faulty::some:
-            EXPECT_LT(faulty, static_cast<size_t>(kRecords));
-            break;
         case Faulty::all: {
             ASSERT_EQ(faulty, static_cast<size_t>(kRecords));
             // Whatever became of the words, the figures arrived whole.
@@ -110,32 +110,37 @@ TEST_P(FaultTest, TheQueryGoesOnAndKeepsTheEarlierRows) {
             break;
         }
     }
-    EXPECT_EQ(platform::shownMessages(), GetParam().named
-                                             ? std::vector<std::string>{research::failedKeywordsMessage({gbk("男装")})}
-                                             : std::vector<std::string>{});
+    std::vector<std::u16string> messages;
+    if (GetParam().named == Named::failed) messages = {research::endOfRunMessage({.failed = {gbk("男装")}})};
+    if (GetParam().named == Named::withoutBidWords) {
+        messages = {research::endOfRunMessage({.withoutBidWords = {gbk("男装")}})};
+    }
+    EXPECT_EQ(platform::shownMessagesUtf16(), messages);
     // The session survives: its cookie is still there for the next request.
     EXPECT_NE(research::sessionCookies().get().find("cookie2="), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, FaultTest,
-    testing::Values(Case{"report:stall:1", Faulty::none, true},  // longer than the 30 s time-out
-                    Case{"report:reset:1", Faulty::some},       // connection dropped mid-answer
-                    Case{"report:500:1", Faulty::none, true},   // an error page
-                    Case{"report:garbage:1", Faulty::none},     // binary noise
+    testing::Values(Case{"report:stall:1", Faulty::none, Named::failed},  // longer than the 30 s time-out
+                    // Connection dropped mid-answer: the half that came looks complete, and is not.
+                    Case{"report:reset:1", Faulty::none, Named::failed},
+                    Case{"report:500:1", Faulty::none, Named::failed},  // an error page
+                    Case{"report:garbage:1", Faulty::none, Named::withoutBidWords},  // binary noise
                     Case{"report:bad-utf8:1", Faulty::all},     // invalid UTF-8 and stray escapes
                     Case{"report:huge:1", Faulty::all},         // an answer of 64 MiB
                     Case{"report:many-cookies:1", Faulty::all},  // hundreds of Set-Cookie lines
                     // A word of a million bytes: its row reads it whole, and the others are as sent.
-                    Case{"report:long-field:1", Faulty::asServed, false,
+                    Case{"report:long-field:1", Faulty::asServed, Named::nowhere,
                          [](std::vector<platform::ListRow>& served) {
                              served[1][1].insert(0, std::string(sim::kLongWordBytes, 'x'));
                          }},
                     // %00 and more text after a word: the cell ends where the NUL stood.
                     Case{"report:nul-escape:1", Faulty::asServed},
-                    Case{"report:ftp-redirect:1", Faulty::none, true},  // not followed: a failure, cookies kept
-                    Case{"report:gb2312-label:1", Faulty::all},         // read as code page 936
-                    Case{"report:past-cap:1", Faulty::none, true}),     // one byte past 64 MiB: refused
+                    // Not followed: a failure, cookies kept.
+                    Case{"report:ftp-redirect:1", Faulty::none, Named::failed},
+                    Case{"report:gb2312-label:1", Faulty::all},              // read as code page 936
+                    Case{"report:past-cap:1", Faulty::none, Named::failed}),  // one byte past 64 MiB: refused
     [](const testing::TestParamInfo<Case>& info) {
         std::string name = info.param.fault;
         for (char& ch : name) {

@@ -96,7 +96,8 @@ TEST_F(QueryTest, RunAgainstTheSimulatorAppendsEveryServedRecordNumberedOn) {
 }
 
 // A report server that records what it is asked and answers with whatever the test sets; a request
-// for the keyword "hold" waits until the test lets it go, one for "bad" gets an error page.
+// for the keyword "hold" waits until the test lets it go and sets the cookie the test chose, one for
+// "bad" gets an error page. Every other answer sets isg to the number of its request.
 class ReportServer {
 public:
     ReportServer() {
@@ -107,7 +108,9 @@ public:
                                   cookies_.push_back(request.get_header_value("Cookie"));
                                   const std::string keyword = request.get_param_value("bidwordstr");
                                   released_.wait(lock, [&] { return keyword != "hold" || released; });
-                                  response.set_header("Set-Cookie", "isg=" + std::to_string(requests_.size()));
+                                  response.set_header("Set-Cookie", keyword == "hold" && !heldCookie_.empty()
+                                                                        ? heldCookie_
+                                                                        : "isg=" + std::to_string(requests_.size()));
                                   if (keyword == "bad") {
                                       response.status = 500;
                                       response.set_content("<html>Internal Server Error</html>", "text/html");
@@ -121,6 +124,11 @@ public:
     void answer(std::string body) {
         std::lock_guard lock(mutex_);
         answer_ = std::move(body);
+    }
+    // The Set-Cookie line of the answer to "hold".
+    void heldCookie(std::string cookie) {
+        std::lock_guard lock(mutex_);
+        heldCookie_ = std::move(cookie);
     }
     std::vector<std::string> requests() {
         std::lock_guard lock(mutex_);
@@ -145,6 +153,7 @@ private:
     std::vector<std::string> requests_;
     std::vector<std::string> cookies_;
     std::string answer_;
+    std::string heldCookie_;
     testing_support::HttpTestServer server_{testing_support::HttpTestServer::Transport::https};
 };
 
@@ -179,14 +188,16 @@ TEST_F(QueryTest, AnswersWithoutBidWordsAndFailedRequestsAddNoRows) {
     testing_support::testHosts().backendHost = server.host();
     server.answer("{\"code\":\"401\",\"msg\":\"invalid token\",\"result\":null}");
     typeKeywords("a\r\nb");
+    platform::queueMessageAnswer(platform::Answer::Ok);
     clickQuery();
     ASSERT_TRUE(testing_support::waitFor([&] { return server.requests().size() == 2; }));
     ASSERT_TRUE(waitForRows(0));
     EXPECT_EQ(controls_->resultList->rowCount(), 0);
-
-    EXPECT_TRUE(platform::shownMessages().empty());
+    EXPECT_EQ(platform::shownMessagesUtf16(),
+              std::vector<std::u16string>{research::endOfRunMessage({.withoutBidWords = {"a", "b"}})});
 
     // A request that cannot be sent; the run is the worker's body, run here to its end.
+    platform::clearShownMessages();
     testing_support::testHosts().backendHost = "127.0.0.1:1";
     typeKeywords("a");
     platform::queueMessageAnswer(platform::Answer::Ok);
@@ -198,7 +209,8 @@ TEST_F(QueryTest, AnswersWithoutBidWordsAndFailedRequestsAddNoRows) {
     ASSERT_TRUE(testing_support::waitFor([&] { return ended.load(); }));
     run.join();
     EXPECT_EQ(controls_->resultList->rowCount(), 0);
-    EXPECT_EQ(platform::shownMessages(), std::vector<std::string>{research::failedKeywordsMessage({"a"})});
+    EXPECT_EQ(platform::shownMessagesUtf16(),
+              std::vector<std::u16string>{research::endOfRunMessage({.failed = {"a"}})});
     testing_support::testHosts().backendHost = server.host();
     server.answer("\"word\":\"z\",");
     clickQuery();
@@ -233,25 +245,30 @@ TEST_F(QueryTest, TwoQuickClicksGiveTwoRunsOneAfterTheOther) {
     EXPECT_THAT(controls_->resultList->columnTexts(0), testing::ElementsAre("1", "2", "3", "4"));
 }
 
-// A login that lands while a request is under way replaces the session; the answer's cookie joins
-// the new session instead of bringing the old one back.
+// A login that lands while a request is under way replaces the session. The answer to the request
+// sent with the old session changes none of the new one's cookies, whatever it sets: a name the new
+// session lacks, the same name as the new session's, or a deletion of one.
 TEST_F(QueryTest, ALoginDuringARequestKeepsTheNewSession) {
-    ReportServer server;
-    testing_support::testHosts().backendHost = server.host();
-    server.answer("\"word\":\"w\",");
-    research::sessionCookies().set("cookie2=old");
-    typeKeywords("hold\r\nb");
-    clickQuery();
-    ASSERT_TRUE(testing_support::waitFor([&] { return server.requests().size() == 1; }));
-    research::sessionCookies().set("cookie2=new; login=2");
-    server.release();
-    ASSERT_TRUE(waitForRows(2));
-    EXPECT_THAT(server.cookies(), testing::ElementsAre("cookie2=old", "isg=1; cookie2=new; login=2"));
-    EXPECT_EQ(research::sessionCookies().get(), "isg=2; cookie2=new; login=2");
+    for (const char* stale : {"isg=stale", "cookie2=stale", "login=deleted"}) {
+        ReportServer server;
+        testing_support::testHosts().backendHost = server.host();
+        server.answer("\"word\":\"w\",");
+        server.heldCookie(stale);
+        research::sessionCookies().set("cookie2=old");
+        typeKeywords("hold\r\nb");
+        clickQuery();
+        ASSERT_TRUE(testing_support::waitFor([&] { return server.requests().size() == 1; }));
+        research::sessionCookies().set("cookie2=new; login=2");
+        server.release();
+        ASSERT_TRUE(waitForRows(2));
+        EXPECT_THAT(server.cookies(), testing::ElementsAre("cookie2=old", "cookie2=new; login=2")) << stale;
+        EXPECT_EQ(research::sessionCookies().get(), "isg=2; cookie2=new; login=2") << stale;
+        controls_->resultList->deleteRows({0, 1});
+    }
 }
 
-// Keywords whose request failed are named together in one box when the run ends; a keyword whose
-// answer holds no bid word is not among them.
+// Keywords whose request failed are named together in one box when the run ends, and a keyword whose
+// answer holds no bid word in a part of its own.
 TEST_F(QueryTest, FailedKeywordsAreNamedInOneMessageAtTheEnd) {
     ReportServer server;
     testing_support::testHosts().backendHost = server.host();
@@ -261,16 +278,19 @@ TEST_F(QueryTest, FailedKeywordsAreNamedInOneMessageAtTheEnd) {
     clickQuery();
     ASSERT_TRUE(testing_support::waitFor([&] { return server.requests().size() == 3; }));
     ASSERT_TRUE(waitForRows(0));
-    const std::string expected = gbk("以下关键词查询失败，未加入列表，请重新查询：\r\nbad\r\nbad");
-    EXPECT_EQ(research::failedKeywordsMessage({"bad", "bad"}), expected);
-    EXPECT_EQ(platform::shownMessages(), std::vector<std::string>{expected});
+    const std::u16string expected =
+        u"以下关键词查询失败，未加入列表，请重新查询：\r\nbad\r\nbad\r\n"
+        u"\r\n"
+        u"以下关键词没有查到竞价词（若全都如此，请重新登录后再查）：\r\n男装";
+    EXPECT_EQ(platform::shownMessagesUtf16(), std::vector<std::u16string>{expected});
 
-    // A run without failures says nothing.
+    // A run in which every keyword brought rows says nothing.
     platform::clearShownMessages();
+    server.answer("\"word\":\"w\",");
     typeKeywords(gbk("男装"));
     clickQuery();
     ASSERT_TRUE(testing_support::waitFor([&] { return server.requests().size() == 4; }));
-    ASSERT_TRUE(waitForRows(0));
+    ASSERT_TRUE(waitForRows(1));
     EXPECT_TRUE(platform::shownMessages().empty());
 }
 

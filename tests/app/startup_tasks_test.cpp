@@ -4,13 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMessageBox>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 #include <atomic>
 #include <mutex>
 #include <thread>
 
 #include "app/main_window.h"
+#include "platform/dialogs.h"
 #include "platform/gbk_literal.h"
 #include "platform/shell_open.h"
 #include "platform/widgets.h"
@@ -45,6 +49,7 @@ protected:
         });
         window_ = std::make_unique<app::MainWindow>();
         window_->window().show();
+        platform::clearShownMessages();
     }
     void TearDown() override { platform::setShellOpenObserver({}); }
 
@@ -140,6 +145,36 @@ TEST_F(StartupTasksTest, NoticeAsksForAnUpdate) {
         EXPECT_EQ(shown()->isVisible(), !c.closes) << c.page;
         EXPECT_EQ(window_->window().isOpen(), !c.closes) << c.page;
     }
+    // An address that was opened, or not opened on purpose, is not shown.
+    EXPECT_TRUE(platform::shownMessages().empty());
+}
+
+// Qt's offscreen platform, on which the tests run, has no program for any address: the open fails
+// as it does on a system without a default browser. The seller sees the address in a box, and the
+// program closes once the box is answered.
+TEST_F(StartupTasksTest, ANoticeTheSystemCannotOpenShowsItsAddressFirst) {
+    platform::setShellOpenObserver({});
+    servePage("gx=1&tz=http://example.test/new?v=2&");
+    QString boxText;
+    bool windowOpenWhileShown = false;
+    bool appModal = false;
+    QTimer person;
+    QObject::connect(&person, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible()) return;
+        boxText = box->text();
+        windowOpenWhileShown = shown()->isVisible();
+        appModal = box->windowModality() == Qt::ApplicationModal;
+        box->accept();
+    });
+    person.start(10);
+    runOnWorker(&app::checkUpdateNotice);
+    EXPECT_EQ(boxText, QString::fromUtf8("无法打开以下网址，请手动打开：\nhttp://example.test/new?v=2"));
+    EXPECT_TRUE(windowOpenWhileShown);
+    EXPECT_TRUE(appModal);
+    EXPECT_FALSE(shown()->isVisible());
+    EXPECT_FALSE(window_->window().isOpen());
+    EXPECT_EQ(platform::shownMessages(), std::vector<std::string>{gbk("无法打开以下网址，请手动打开：\r\nhttp://example.test/new?v=2")});
 }
 
 TEST_F(StartupTasksTest, UnreachableNoticeChangesNothing) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -81,6 +82,35 @@ INSTANTIATE_TEST_SUITE_P(
                       FromWideCase{"unmappable and replacement character", u"\uFFFD\uAC00", 936, "??"},
                       FromWideCase{"code page iconv lacks", u"abc", 123456, ""}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
+
+// The exact conversion gives the bytes only when they read back as the text; a keyword the seller
+// typed is never sent as another word.
+TEST(FromUtf16Exact, GivesBytesOnlyWhenNothingIsLost) {
+    struct Case {
+        const char* label;
+        std::u16string text;
+        int codePage;
+        std::optional<std::string> expected;
+    };
+    const Case cases[] = {
+        {"empty", u"", 936, ""},
+        {"GBK", u"男装 春款", 936, "\xC4\xD0\xD7\xB0 \xB4\xBA\xBF\xEE"},
+        {"a question mark of its own", u"a?", 936, "a?"},
+        {"euro at 0x80", u"€", 936, "\x80"},
+        {"U+F8F5 is the byte 0xFF", u"\xF8F5", 936, "\xFF"},
+        {"UTF-8 holds every character", u"❤한😀", 65001, "❤한😀"},
+        {"no GBK form", u"❤爱心", 936, std::nullopt},
+        {"Hangul", u"한국어", 936, std::nullopt},
+        {"beyond the BMP", u"𠮷野家", 936, std::nullopt},
+        {"lone surrogate", u"a\xD800", 936, std::nullopt},
+        {"lone surrogate in UTF-8", u"a\xDC00", 65001, std::nullopt},
+        {"replacement character", u"\uFFFD", 936, std::nullopt},
+        {"code page iconv lacks", u"abc", 123456, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::fromUtf16Exact(c.text, c.codePage), c.expected) << c.label;
+    }
+}
 
 TEST(CodePage, LongTextsConvertWhole) {
     std::string gbk;

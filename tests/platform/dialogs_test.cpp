@@ -92,6 +92,25 @@ TEST(MessageBox, IsWideEnoughForItsTitleAndShowsEveryLineAsItIs) {
     EXPECT_GE(width, 280);
 }
 
+// A text in UTF-16 shows every character, those that code page 936 lacks too, and is recorded as
+// shown.
+TEST(MessageBox, ShowsAUtf16TextWithEveryCharacter) {
+    platform::clearShownMessages();
+    QString shown;
+    Driver driver({[&](QWidget* modal) {
+        auto* box = as<QMessageBox>(modal);
+        if (box == nullptr) return false;
+        shown = box->text();
+        box->accept();
+        return true;
+    }});
+    const std::u16string message = u"以下关键词含有无法识别的字符，未查询：\r\n❤爱心\r\n한국어\r\n𠮷野家";
+    platform::showMessage(message);
+    EXPECT_TRUE(driver.finished());
+    EXPECT_EQ(shown, text("以下关键词含有无法识别的字符，未查询：\n❤爱心\n한국어\n𠮷野家"));
+    EXPECT_EQ(platform::shownMessagesUtf16(), std::vector<std::u16string>{message});
+}
+
 TEST(ChineseTexts, QtsOwnButtonsAndDialogsReadInChinese) {
     ASSERT_TRUE(platform::setUpApplication());
     QMessageBox box(QMessageBox::NoIcon, text("信息："), "x", QMessageBox::Yes | QMessageBox::No);

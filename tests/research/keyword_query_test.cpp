@@ -1,5 +1,6 @@
-// The pure steps of the keyword query: the report day, the request, the figures and the rows of an
-// answer. The whole run against the simulator is in tests/app/query_test.cpp.
+// The pure steps of the keyword query: the keyword lines, the report day, the request, the figures,
+// the rows of an answer and the text of the box that ends a run. The run on real controls is in
+// keyword_query_run_test.cpp, the run against the simulator in tests/app/query_test.cpp.
 
 #include "research/keyword_query.h"
 
@@ -10,6 +11,7 @@
 #include <clocale>
 #include <iterator>
 
+#include "platform/codepage.h"
 #include "platform/gbk_literal.h"
 #include "web/text.h"
 
@@ -18,6 +20,59 @@ namespace {
 using namespace std::chrono;
 using platform::gbk;
 using testing::ElementsAre;
+
+// Split as splitOnDelimiter splits, each line read whole: a line with one character that code page
+// 936 lacks is no keyword, however much of it the code page holds.
+TEST(KeywordLines, SetsApartTheLinesCodePage936CannotHold) {
+    struct Case {
+        std::u16string box;
+        std::vector<std::string> keywords;  // UTF-8 here
+        std::vector<std::u16string> unreadable;
+    };
+    const Case cases[] = {
+        {u"", {}, {}},
+        {u"男装\r\n\r\nab\r\n", {"男装", "", "ab"}, {}},
+        {u"\r\n", {""}, {}},
+        {u"❤爱心\r\n한국어\r\n𠮷野家", {}, {u"❤爱心", u"한국어", u"𠮷野家"}},
+        {u"a\r\n❤\r\n\r\nb?\r\n", {"a", "", "b?"}, {u"❤"}},
+        {u"€\r\n\xF8F5\r\n\xD800", {"€", "\xEF\xA3\xB5"}, {u"\xD800"}},  // lone surrogate: no keyword
+        {u"a\nb\r\n c ", {"a\nb", " c "}, {}},
+    };
+    for (const Case& c : cases) {
+        const research::KeywordLines lines = research::keywordLines(c.box);
+        std::vector<std::string> keywords;
+        for (const std::string& k : lines.keywords) keywords.push_back(platform::convertText(k, 936, 65001));
+        EXPECT_EQ(keywords, c.keywords) << testing::PrintToString(platform::fromUtf16(c.box, 65001));
+        EXPECT_EQ(lines.unreadable, c.unreadable) << testing::PrintToString(platform::fromUtf16(c.box, 65001));
+    }
+}
+
+TEST(EndOfRunMessage, NamesEachPartThatHasAKeywordInItsTurn) {
+    const std::u16string failed = u"以下关键词查询失败，未加入列表，请重新查询：";
+    const std::u16string unreadable = u"以下关键词含有无法识别的字符，未查询：";
+    const std::u16string empty = u"以下关键词没有查到竞价词（若全都如此，请重新登录后再查）：";
+    struct Case {
+        research::RunReport report;
+        std::u16string expected;
+    };
+    const Case cases[] = {
+        {{}, u""},
+        {{.failed = {"a", "b"}}, failed + u"\r\na\r\nb"},
+        {{.unreadable = {u"❤爱心"}}, unreadable + u"\r\n❤爱心"},
+        {{.withoutBidWords = {gbk("男装")}}, empty + u"\r\n男装"},
+        {{.failed = {"a"}, .unreadable = {u"한국어", u"𠮷野家"}, .withoutBidWords = {"b", "c"}},
+         failed + u"\r\na\r\n\r\n" + unreadable + u"\r\n한국어\r\n𠮷野家\r\n\r\n" + empty + u"\r\nb\r\nc"},
+        {{.failed = {"a"}, .withoutBidWords = {"b"}}, failed + u"\r\na\r\n\r\n" + empty + u"\r\nb"},
+        // The empty keyword is not named, and a part without a keyword to name is left out.
+        {{.failed = {"", "a"}, .withoutBidWords = {""}}, failed + u"\r\na"},
+        {{.withoutBidWords = {"", ""}}, u""},
+        {{.withoutBidWords = {" "}}, empty + u"\r\n "},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(research::endOfRunMessage(c.report), c.expected)
+            << testing::PrintToString(platform::fromUtf16(c.expected, 65001));
+    }
+}
 
 TEST(ReportDate, CountsBackOnTheCalendar) {
     struct Case {
@@ -39,11 +94,11 @@ TEST(ReportDate, CountsBackOnTheCalendar) {
 }
 
 TEST(ReportRequest, EncodesTheKeywordAsUtf8AndSendsTheFixedBody) {
-    EXPECT_EQ(research::reportAddress("h:1", gbk("男装"), "2017-4-9"),
+    EXPECT_EQ(research::reportAddress("https://h:1", gbk("男装"), "2017-4-9"),
               "https://h:1/report/getRelatedBidwordList.htm?bidwordstr=%E7%94%B7%E8%A3%85&theDate=2017-4-9");
-    EXPECT_EQ(research::reportAddress("h", "ab", "d"),
+    EXPECT_EQ(research::reportAddress("https://h", "ab", "d"),
               "https://h/report/getRelatedBidwordList.htm?bidwordstr=%61%62&theDate=d");
-    EXPECT_EQ(research::reportAddress("h", "", "d"), "https://h/report/getRelatedBidwordList.htm?bidwordstr=&theDate=d");
+    EXPECT_EQ(research::reportAddress("https://h", "", "d"), "https://h/report/getRelatedBidwordList.htm?bidwordstr=&theDate=d");
     EXPECT_EQ(research::reportBody("T1"),
               "sla=json&isAjaxRequest=true&token=T1&_referer=%2Ftools%2Finsight%2Fqueryresult%3Fkws%3D%25E7%"
               "2594%25B7%25E8%25A3%2585%26tab%3Dtabs-category%26start%3D%26end%3D");

@@ -62,6 +62,25 @@ TEST(DecideDedupe, ReportsEveryRowAsTheStatusCountsIt) {
     EXPECT_EQ(research::dedupeStatusText(4, 2), gbk("提示:共4/去除2"));
 }
 
+TEST(DeleteWordsOf, SkipsEmptyLinesAndKeepsTheOthersExactly) {
+    struct Case {
+        const char* box;
+        std::vector<std::string> words;
+    };
+    const Case cases[] = {
+        {"a\r\n\r\nb", {"a", "b"}},
+        {"\r\na\r\nb\r\n", {"a", "b"}},
+        {"a\r\n\r\n", {"a"}},
+        {"\r\n\r\n\r\n", {}},
+        {"", {}},
+        {" \r\n a \r\n\t", {" ", " a ", "\t"}},
+        {"\xC4\xE3\r\n\r\nb\r", {"\xC4\xE3", "b\r"}},  // a lone CR is no line break
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(research::deleteWordsOf(c.box), c.words) << testing::PrintToString(std::string(c.box));
+    }
+}
+
 TEST(HoldsDeleteWord, SearchesCaseSensitiveSubstrings) {
     EXPECT_TRUE(research::holdsDeleteWord("abc", {"x", "bc"}));
     EXPECT_FALSE(research::holdsDeleteWord("abc", {"B", "abcd"}));

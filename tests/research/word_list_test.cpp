@@ -184,7 +184,11 @@ struct FilterCase {
 TEST_F(WordListTest, FilterRemovesRowsHoldingADeleteWord) {
     const FilterCase cases[] = {
         {"男", {"男装", "女装", "男鞋春款", "童装", "暖男"}, {"女装", "童装"}},
-        {"a\n\nb", {"xyz", "", "a", "q"}, {""}},    // the empty line matches every non-empty keyword
+        // Empty lines are no delete words, wherever they stand; the other lines keep their blanks.
+        {"a\n\nb", {"xyz", "", "a", "cb", "q"}, {"xyz", "", "q"}},
+        {"\na\n\n", {"xyz", "ab", "q"}, {"xyz", "q"}},
+        {"\n\n\n", {"xyz", "", "q"}, {"xyz", "", "q"}},
+        {"\n \n", {"a b", "ab", " "}, {"ab"}},
         {"a\n", {"a", "xa", "b", ""}, {"b", ""}},  // no delete word after the last line break
         {"abc", {"ABC", "abc", "xabcx"}, {"ABC"}},
         {"", {"a", "b"}, {"a", "b"}},

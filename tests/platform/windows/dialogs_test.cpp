@@ -19,55 +19,17 @@
 #include "platform/window.h"
 #include "platform/windows/native_controls.h"
 #include "tests/main/windows_application.h"
+#include "tests/support/windows/dialog_person.h"
 
 namespace {
 
 using platform::gbk;
 using platform::nativeHandle;
 
-std::wstring textOf(HWND window) {
-    wchar_t text[512] = L"";
-    GetWindowTextW(window, text, 512);
-    return text;
-}
-
-// The dialog (a box or the save dialog) that the UI thread shows, once it is visible. Polls as a
-// person looks; gives up after a minute so that a box that never comes fails instead of hanging.
-HWND awaitDialog(DWORD uiThread) {
-    for (int tries = 0; tries < 6000; ++tries) {
-        HWND found = nullptr;
-        EnumThreadWindows(
-            uiThread,
-            [](HWND window, LPARAM result) -> BOOL {
-                if (!IsWindowVisible(window) || !platform::isClass(window, L"#32770")) return TRUE;
-                *reinterpret_cast<HWND*>(result) = window;
-                return FALSE;
-            },
-            reinterpret_cast<LPARAM>(&found));
-        if (found != nullptr) return found;
-        Sleep(10);
-    }
-    return nullptr;
-}
-
-// The box's message: its one static control with a text.
-std::wstring boxMessage(HWND box) {
-    std::wstring message;
-    EnumChildWindows(
-        box,
-        [](HWND child, LPARAM result) -> BOOL {
-            if (!platform::isClass(child, L"Static") || textOf(child).empty()) return TRUE;
-            *reinterpret_cast<std::wstring*>(result) = textOf(child);
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&message));
-    return message;
-}
-
-// Presses a button of a dialog as a click would, and returns when the dialog has handled it.
-void press(HWND dialog, int button) {
-    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, button)));
-}
+using testing_support::awaitDialog;
+using testing_support::boxMessage;
+using testing_support::press;
+using testing_support::windowText;
 
 TEST(MessageBoxes, QueuedAnswersAreTakenInTurnAndEveryTextIsRecorded) {
     platform::clearShownMessages();
@@ -99,7 +61,7 @@ TEST(MessageBoxes, IsTaskModalTitledAndServesWorkersWhileShown) {
     std::thread person([&] {
         const HWND box = awaitDialog(uiThread);
         if (box == nullptr) return;
-        title = textOf(box);
+        title = windowText(box);
         message = boxMessage(box);
         mainTookInput = IsWindowEnabled(main) != FALSE;
         platform::setControlText(window.control("statusLabel"), gbk("筛选完毕"));
@@ -141,6 +103,25 @@ TEST(MessageBoxes, AShortTextGetsABoxWideEnoughForTheTitle) {
     person.join();
     EXPECT_GE(width, 280);
     EXPECT_LE(std::abs(buttonOffCentre), 4);  // as centred as the box had it
+}
+
+// A text in UTF-16 shows every character, those that code page 936 lacks too, and is recorded as
+// shown.
+TEST(MessageBoxes, ShowUtf16TextsWithEveryCharacter) {
+    platform::clearShownMessages();
+    const DWORD uiThread = GetCurrentThreadId();
+    std::wstring message;
+    std::thread person([&] {
+        const HWND box = awaitDialog(uiThread);
+        if (box == nullptr) return;
+        message = boxMessage(box);
+        press(box, IDOK);
+    });
+    const std::u16string text = u"以下关键词含有无法识别的字符，未查询：\r\n❤爱心\r\n한국어\r\n𠮷野家";
+    platform::showMessage(text);
+    person.join();
+    EXPECT_EQ(std::u16string(message.begin(), message.end()), text);
+    EXPECT_EQ(platform::shownMessagesUtf16(), std::vector<std::u16string>{text});
 }
 
 // A worker's box is shown on the UI thread, and the worker waits until it is closed.
@@ -191,7 +172,7 @@ TEST(SaveDialog, OffersTheFiltersAndNameAndTakesNoPatternForAFileName) {
     std::thread person([&] {
         HWND dialog = awaitDialog(uiThread);
         if (dialog == nullptr) return;
-        shownName = textOf(nameField(dialog));
+        shownName = windowText(nameField(dialog));
         const HWND types = GetDlgItem(dialog, cmb1);
         for (LRESULT i = 0; i < SendMessageW(types, CB_GETCOUNT, 0, 0); ++i) {
             wchar_t label[64] = L"";

@@ -1,0 +1,259 @@
+// The keyword query run on real controls of the platform's window, against a report server on
+// loopback that answers each keyword as the test wants it: which lines of the keyword box are sent,
+// which rows come in, and the one box that ends the run. The text rules alone are in
+// keyword_query_test.cpp; the run behind the main window's button, against the simulator, in
+// tests/app/query_test.cpp.
+
+#include "research/keyword_query.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include "platform/windows/native_controls.h"
+#else
+#include <QPlainTextEdit>
+
+#include "platform/widgets.h"
+#endif
+
+#include "platform/codepage.h"
+#include "platform/controls.h"
+#include "platform/dialogs.h"
+#include "platform/gbk_literal.h"
+#include "platform/list_control.h"
+#include "platform/window.h"
+#include "research/shared_state.h"
+#include "tests/support/loopback_server.h"
+#include "tests/support/test_hosts.h"
+#include "tests/support/wait.h"
+#include "web/text.h"
+
+namespace {
+
+using platform::gbk;
+using testing::ElementsAre;
+using testing::ElementsAreArray;
+
+// Puts `text` into an edit box as the seller's typing would, with characters that code page 936
+// lacks, which setControlText cannot carry.
+void typeInto(platform::Control* box, const std::u16string& text) {
+#ifdef _WIN32
+    SetWindowTextW(platform::nativeHandle(box), reinterpret_cast<const wchar_t*>(text.c_str()));
+#else
+    QString plain = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+    plain.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    platform::widget<QPlainTextEdit>(box)->setPlainText(plain);
+#endif
+}
+
+// How the report server answers a keyword.
+enum class Answer {
+    twoBidWords,  // a whole answer with the bid words keyword-1 and keyword-2
+    noBidWord,    // a whole answer with an error text instead of bid words, as an expired session gets
+    serverError,  // 500 and an error page
+    cutShort,     // the two bid words, then the connection closes short of the Content-Length
+    brokenChunks  // the two bid words in a chunk, then the connection closes before the last chunk
+};
+
+std::string bidWordsOf(const std::string& keywordUtf8) {
+    std::string records;
+    for (const char* n : {"1", "2"}) {
+        records += std::string(records.empty() ? "" : ",") + "{\"word\":\"" + keywordUtf8 + "-" + n +
+                   "\",\"impression\":\"10\",\"click\":\"2\",\"ctr\":\"292\",\"cvr\":\"150\","
+                   "\"avgPrice\":\"87\",\"competition\":\"410\"}";
+    }
+    return "{\"code\":\"200\",\"result\":[" + records + "]}";
+}
+
+// The cells the list shows for a bid word of bidWordsOf.
+platform::ListRow rowOf(const std::string& wordUtf8, int number) {
+    return {std::to_string(number), gbk(wordUtf8), "10", "2", "2.92%", "1.5%", "0.87", "410"};
+}
+
+std::string answerFor(Answer kind, const std::string& keywordUtf8) {
+    const std::string body = bidWordsOf(keywordUtf8);
+    switch (kind) {
+    case Answer::twoBidWords:
+        return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    case Answer::noBidWord: {
+        const std::string error = "{\"code\":\"401\",\"msg\":\"invalid token\",\"result\":null}";
+        return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(error.size()) + "\r\n\r\n" + error;
+    }
+    case Answer::serverError:
+        return "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 9\r\n\r\nbad day.\n";
+    case Answer::cutShort:
+        return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size() + 100) + "\r\n\r\n" + body;
+    case Answer::brokenChunks: {
+        char size[16];
+        std::snprintf(size, sizeof size, "%zx", body.size());
+        return "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + std::string(size) + "\r\n" + body +
+               "\r\n";
+    }
+    }
+    return {};
+}
+
+// The report on loopback: answers each keyword as `answers` says (twoBidWords when it names none) and
+// records the keywords asked for, in UTF-8, in order.
+class ReportServer {
+public:
+    explicit ReportServer(std::map<std::string, Answer> answers)
+        : answers_(std::move(answers)),
+          server_([this](const std::string& request, testing_support::RawConnection& connection) {
+              const std::string keyword = keywordOf(request);
+              Answer kind = Answer::twoBidWords;
+              if (auto it = answers_.find(keyword); it != answers_.end()) kind = it->second;
+              {
+                  std::lock_guard lock(mutex_);
+                  asked_.push_back(keyword);
+              }
+              connection.send(answerFor(kind, keyword));
+          }) {}
+
+    std::string host() const { return "127.0.0.1:" + std::to_string(server_.port()); }
+    std::vector<std::string> asked() {
+        std::lock_guard lock(mutex_);
+        return asked_;
+    }
+
+private:
+    // The bidwordstr value of the request line, percent-decoded: the keyword's UTF-8.
+    static std::string keywordOf(const std::string& request) {
+        const std::string line = request.substr(0, request.find("\r\n"));
+        const std::string value = web::textBetween(line, "bidwordstr=", "&");
+        return web::urlDecode(value);
+    }
+
+    const std::map<std::string, Answer> answers_;
+    std::mutex mutex_;
+    std::vector<std::string> asked_;
+    testing_support::LoopbackServer server_;
+};
+
+std::vector<platform::ListControl::Column> eightColumns() {
+    std::vector<platform::ListControl::Column> columns;
+    for (const char* title : {"编号", "关键词", "展现指数", "点击指数", "点击率", "点击转化率", "市场均价", "竞争度"}) {
+        columns.push_back({gbk(title), 100});
+    }
+    return columns;
+}
+
+// The controls a run reads besides the list, real ones of the platform's window.
+platform::WindowLayout queryControls() {
+    platform::WindowLayout window;
+    window.name = "queryWindow";
+    window.width = 400;
+    window.height = 300;
+    window.controls = {
+        {.name = "keywordBox", .kind = platform::ControlKind::EditBox, .width = 280, .height = 120},
+        {.name = "rangeCombo", .kind = platform::ControlKind::DropDown, .y = 130, .width = 104, .height = 20,
+         .items = {gbk("昨天"), gbk("前天"), gbk("过去一周")}, .selected = 0},
+        {.name = "delayCombo", .kind = platform::ControlKind::DropDown, .y = 160, .width = 104, .height = 20,
+         .items = {gbk("无延时"), gbk("延时3秒"), gbk("延时5秒")}, .selected = 0}};
+    return window;
+}
+
+class KeywordQueryRun : public testing::Test {
+protected:
+    void SetUp() override {
+        research::createLocks();
+        research::MainControls& c = research::mainControls();
+        c.keywordBox = window_.control("keywordBox");
+        c.rangeCombo = window_.control("rangeCombo");
+        c.delayCombo = window_.control("delayCombo");
+        c.resultList = &list_;
+        platform::clearShownMessages();
+        // The report server answers from a raw socket, byte by byte as each case needs; TLS is the
+        // subject of the transport's tests and of the runs against the simulator.
+        testing_support::testHosts().platformScheme = "http://";
+    }
+    void TearDown() override {
+        research::mainControls() = {};
+        testing_support::testHosts().platformScheme = "https://";
+    }
+
+    // Runs a query on a worker, as the query button does, while this (the UI) thread serves its calls.
+    static void runQuery() {
+        std::atomic<bool> done{false};
+        std::thread worker([&] {
+            research::runKeywordQuery();
+            done = true;
+        });
+        EXPECT_TRUE(testing_support::waitFor([&] { return done.load(); }, 120000));
+        worker.join();
+    }
+
+    platform::ListControl list_{eightColumns()};
+    platform::Window window_{queryControls()};
+};
+
+// Lines that code page 936 cannot hold are not sent; a keyword whose request failed or whose answer
+// did not come back whole adds nothing, even where the part that came held bid words; one box at the
+// end names every keyword of those kinds and those whose whole answer held no bid word.
+TEST_F(KeywordQueryRun, OneBoxAtTheEndNamesEveryKeywordThatBroughtNoRows) {
+    ReportServer server({{"500", Answer::serverError},
+                         {"无词", Answer::noBidWord},
+                         {"", Answer::noBidWord},
+                         {"断开", Answer::cutShort}});
+    testing_support::testHosts().backendHost = server.host();
+    typeInto(window_.control("keywordBox"),
+             u"男装\r\n❤爱心\r\n500\r\n无词\r\n한국어\r\n断开\r\n\r\n𠮷野家\r\nab\r\n");
+    platform::queueMessageAnswer(platform::Answer::Ok);
+    runQuery();
+
+    EXPECT_THAT(server.asked(), ElementsAre("男装", "500", "无词", "断开", "", "ab"));
+    EXPECT_THAT(list_.snapshot(),
+                ElementsAre(rowOf("男装-1", 1), rowOf("男装-2", 2), rowOf("ab-1", 3), rowOf("ab-2", 4)));
+    const std::u16string expected =
+        u"以下关键词查询失败，未加入列表，请重新查询：\r\n500\r\n断开\r\n"
+        u"\r\n"
+        u"以下关键词含有无法识别的字符，未查询：\r\n❤爱心\r\n한국어\r\n𠮷野家\r\n"
+        u"\r\n"
+        u"以下关键词没有查到竞价词（若全都如此，请重新登录后再查）：\r\n无词";
+    EXPECT_THAT(platform::shownMessagesUtf16(), ElementsAre(expected));
+}
+
+// Every way an answer can break off makes a failed keyword, whose rows, read from the part that came,
+// would look complete.
+class AnswerBreakingOff : public KeywordQueryRun, public testing::WithParamInterface<Answer> {};
+
+TEST_P(AnswerBreakingOff, IsAFailedKeywordThatAddsNothing) {
+    ReportServer server({{"断开", GetParam()}});
+    testing_support::testHosts().backendHost = server.host();
+    typeInto(window_.control("keywordBox"), u"断开\r\nab");
+    platform::queueMessageAnswer(platform::Answer::Ok);
+    runQuery();
+    EXPECT_THAT(server.asked(), ElementsAre("断开", "ab"));
+    EXPECT_THAT(list_.snapshot(), ElementsAre(rowOf("ab-1", 1), rowOf("ab-2", 2)));
+    EXPECT_THAT(platform::shownMessagesUtf16(),
+                ElementsAre(research::endOfRunMessage({.failed = {gbk("断开")}})));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, AnswerBreakingOff, testing::Values(Answer::cutShort, Answer::brokenChunks),
+                         [](const testing::TestParamInfo<Answer>& info) {
+                             return std::string(info.param == Answer::cutShort ? "CutShort" : "BrokenChunks");
+                         });
+
+// A run where every keyword brought rows, or only the empty line brought none, shows no box.
+TEST_F(KeywordQueryRun, NothingToNameShowsNoBox) {
+    ReportServer server({{"", Answer::noBidWord}});
+    testing_support::testHosts().backendHost = server.host();
+    typeInto(window_.control("keywordBox"), u"男装\r\n\r\n?");
+    runQuery();
+    EXPECT_THAT(server.asked(), ElementsAre("男装", "", "?"));
+    EXPECT_EQ(list_.rowCount(), 4);
+    EXPECT_THAT(platform::shownMessagesUtf16(), ElementsAre());
+}
+
+}  // namespace
