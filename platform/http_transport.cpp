@@ -364,12 +364,6 @@ HttpFailure failureOf(CURLcode code, const Exchange& exchange) {
     return exchange.connected ? HttpFailure::noAnswer : HttpFailure::notSent;
 }
 
-std::string addressOf(const HttpUrl& url) {
-    const bool defaultPort = url.port == (url.secure ? 443 : 80);
-    return url.scheme + "://" + url.host + (defaultPort ? "" : ":" + std::to_string(url.port)) +
-           url.objectName;
-}
-
 }  // namespace
 
 std::optional<HttpUrl> splitHttpUrl(std::string_view url) {
@@ -463,7 +457,7 @@ HttpResponse sendHttpRequest(const HttpRequest& request) {
     RedirectChain chain(request, *url);
     for (;;) {
         const HttpUrl& leg = chain.leg();
-        const std::string address = addressOf(leg);
+        const std::string address = joinHttpUrl(leg);
         const std::string& verb = chain.verb();
         const bool head = verb == "HEAD";
         const std::string_view body = chain.body();

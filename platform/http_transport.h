@@ -21,6 +21,10 @@ struct HttpUrl {
 // splitHttpUrl("https://h") gives port 443 and object "/"; "http://h:81/a?b=1" gives 81 and "/a?b=1".
 std::optional<HttpUrl> splitHttpUrl(std::string_view url);
 
+// The address the parts make, the port written only where it is not the scheme's default:
+// joinHttpUrl of splitHttpUrl("HTTPS://h:443/a?b=1#c") is "https://h/a?b=1".
+std::string joinHttpUrl(const HttpUrl& url);
+
 // The most body bytes one answer may bring: far beyond any page or report the program reads.
 inline constexpr long long kMaxBodyBytes = 64LL << 20;
 

@@ -111,12 +111,6 @@ AnswerHeaders answerHeaders(std::wstring_view block) {
     return found;
 }
 
-std::wstring addressOf(const HttpUrl& url) {
-    const bool defaultPort = url.port == (url.secure ? 443 : 80);
-    return wide(url.scheme + "://" + url.host + (defaultPort ? "" : ":" + std::to_string(url.port)) +
-                url.objectName);
-}
-
 // The address with each space written %20, as a request line takes no space inside it.
 std::string encodedSpaces(std::wstring_view address) {
     std::wstring encoded;
@@ -267,7 +261,7 @@ LegAnswer sendLeg(HINTERNET session, const HttpRequest& request, const Leg& leg)
     answer.status = status;
     const AnswerHeaders found = answerHeaders(headers);
     if (request.followRedirects && isRedirect(static_cast<int>(status)) && !found.location.empty()) {
-        std::optional<std::string> target = resolvedAddress(addressOf(leg.url), found.location);
+        std::optional<std::string> target = resolvedAddress(wide(joinHttpUrl(leg.url)), found.location);
         answer.target = target ? splitHttpUrl(*target) : std::nullopt;
         answer.redirect = !answer.target || followsRedirect(leg.url, *answer.target);
         if (answer.redirect) return answer;

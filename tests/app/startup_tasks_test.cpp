@@ -122,7 +122,14 @@ TEST_F(StartupTasksTest, NoticeAsksForAnUpdate) {
     };
     const Case cases[] = {
         {"gx=1&tz=http://example.test/new&", {"http://example.test/new"}, true},
-        {"gx=1&tz=HTTPS://example.test/new&", {"HTTPS://example.test/new"}, true},
+        {"gx=1&tz=HTTPS://example.test:443/new?v=2#top&", {"https://example.test/new?v=2"}, true},
+        {"gx=1&tz=http://example.test:8080&", {"http://example.test:8080/"}, true},
+        // Quotes, blanks and control characters could pass as more than one address to the system.
+        {"gx=1&tz=http://example.test/a\" \"C:\\x.exe&", {}, true},
+        {"gx=1&tz=http://example.test/a b&", {}, true},
+        {"gx=1&tz=http://example.test/a'b&", {}, true},
+        {"gx=1&tz=http://example.test/a\tb&", {}, true},
+        {"gx=1&tz=http://example.test/a\x7f&", {}, true},
         // Addresses that would open a local file or start a local program are not opened.
         {"gx=1&tz=file:///etc/passwd&", {}, true},
         {"gx=1&tz=/usr/bin/xterm&", {}, true},
