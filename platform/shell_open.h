@@ -2,6 +2,7 @@
 // The shell's open action: a file with the program associated with its type, an address in the
 // default browser. The result is not reported, as nobody acts on it.
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -10,9 +11,11 @@ namespace platform {
 
 // `target` is a code page 936 text: a local file path or an address such as "http://...".
 void shellOpen(std::string_view target);
+// The same for a file named by the system's own path, whatever its characters.
+void openFile(const std::filesystem::path& file);
 
 // Tests see what would have been opened instead of starting a program: while an observer is set,
-// shellOpen hands it the target and opens nothing. An empty function restores the real action.
+// shellOpen hands it the target (openFile the file's path as UTF-8) and opens nothing. An empty function restores the real action.
 void setShellOpenObserver(std::function<void(const std::string&)> observer);
 
 }  // namespace platform

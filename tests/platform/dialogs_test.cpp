@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -174,7 +175,7 @@ TEST(SaveDialog, RefusesPatternsAndMissingFoldersAndTakesARealName) {
 
     EXPECT_TRUE(driver.finished());
     ASSERT_TRUE(confirmed);
-    EXPECT_EQ(dialog.fileName(), platform::fromQString(folder.filePath("out.xls")));
+    EXPECT_EQ(dialog.fileName().native(), QFile::encodeName(folder.filePath("out.xls")).toStdString());
     EXPECT_TRUE(refusal.contains(folder.filePath("missing"))) << refusal.toStdString();
     EXPECT_TRUE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
     EXPECT_FALSE(shownFolder.exists(text("*.xls")));
