@@ -73,6 +73,13 @@ quorvik_window_test(platform_pending_events_test platform/pending_events_test.cp
 quorvik_window_test(platform_list_control_test platform/list_control_test.cpp platform)
 quorvik_window_test(research_word_list_test research/word_list_test.cpp research)
 quorvik_window_test(research_export_test research/export_test.cpp research)
+# The export once more on a system whose ANSI code page is not 936 (1252, under an en_US locale): file
+# names reach the files and libxlsxwriter whatever the code page holds.
+foreach(target research_export_test research_export_text_test)
+  add_test(NAME ${target}_cp1252 COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/windows/with_display.sh
+    ${PROJECT_SOURCE_DIR}/scripts/wine-run ${CMAKE_BINARY_DIR} $<TARGET_FILE:${target}>)
+  set_tests_properties(${target}_cp1252 PROPERTIES TIMEOUT 600 ENVIRONMENT QUORVIK_WINE_LOCALE=en_US.UTF-8)
+endforeach()
 
 # DLLs from System32 only: this test runs from a folder of its own that also holds DLLs planted under
 # the names of system DLLs, which record being loaded.

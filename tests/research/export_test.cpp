@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <cstring>
@@ -257,7 +258,7 @@ TEST_F(ExportTest, AFolderNamedInAnyScriptGetsBothKindsOfFile) {
     EXPECT_THAT(opened_, ElementsAre(platform::pathText(text, 65001)));
     const std::optional<std::string> expected = sameWorkbook(folder_.path(), gbkTitles(), rows, [&] { exportTo(book); });
     ASSERT_TRUE(expected.has_value());
-    EXPECT_EQ(readFile(book), *expected);
+    EXPECT_TRUE(readFile(book) == *expected) << "the workbook differs from the one made in a plain folder";
     EXPECT_THAT(fileNamesInFolder(folder), ElementsAre("关键词 키워드.xls", "关键词 키워드.xlsx"));
     for (const std::string& message : platform::shownMessages()) EXPECT_EQ(message, gbk("文件已经导出 是否马上打开？"));
 }
@@ -277,7 +278,72 @@ TEST_F(ExportTest, AFileNameOf250BytesWorks) {
     }
 }
 
-#ifndef _WIN32
+#ifdef _WIN32
+// Another program's hold on a file, as a spreadsheet program holds an open workbook: shared for reading
+// alone, so nothing can take the file's place while it is open.
+class HeldFile {
+public:
+    explicit HeldFile(const std::filesystem::path& path)
+        : handle_(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr)) {}
+    ~HeldFile() { release(); }
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+    bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
+    void release() {
+        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+        handle_ = INVALID_HANDLE_VALUE;
+    }
+
+private:
+    HANDLE handle_;
+};
+
+// Held for good: the export fails with its message and the system's reason on a second line, the old
+// file stays as it was, and nothing of the export is left.
+TEST_F(ExportTest, AFileHeldOpenStaysAsItWasAndTheMessageTellsWhy) {
+    addRows({{"1", "a", "1200", "35", "2.92%", "1.5%", "0.87", "410"}});
+    for (const char* name : {"held.xls", "held.xlsx"}) {
+        platform::clearShownMessages();
+        const std::filesystem::path target = folder_.path() / name;
+        writeFile(target, "old");
+        {
+            HeldFile held(target);
+            ASSERT_TRUE(held.held());
+            exportTo(target, platform::Answer::Ok);
+        }
+        EXPECT_EQ(readFile(target), "old") << name;
+        const std::string firstLine = gbk("文件导出失败：") + platform::pathText(target, 936) + "\r\n";
+        EXPECT_THAT(platform::shownMessages(), ElementsAre(testing::AnyOf(firstLine + systemWords(ERROR_ACCESS_DENIED),
+                                                                          firstLine + systemWords(ERROR_SHARING_VIOLATION))))
+            << name;
+        std::filesystem::remove(target);
+        EXPECT_TRUE(fileNamesInFolder().empty()) << testing::PrintToString(fileNamesInFolder());
+    }
+}
+
+// Held a moment, as a virus scanner or the indexer looks at a file: let go a tenth of a second after the
+// export's new file appears beside it, it is replaced all the same.
+TEST_F(ExportTest, AFileHeldAMomentIsReplacedOnceLetGo) {
+    addRows({{"1", "a", "1200", "35", "2.92%", "1.5%", "0.87", "410"}});
+    const std::filesystem::path target = folder_.path() / "moment.xls";
+    writeFile(target, "old");
+    HeldFile held(target);
+    ASSERT_TRUE(held.held());
+    std::atomic<bool> ended = false;
+    std::thread scanner([&] {
+        while (fileNamesInFolder().size() < 2 && !ended) Sleep(1);
+        Sleep(100);
+        held.release();
+    });
+    exportTo(target);
+    ended = true;
+    scanner.join();
+    EXPECT_EQ(readFile(target), header() + "1\ta\t1200\t35\t2.92%\t1.5%\t0.87\t410\t\r\n");
+    EXPECT_THAT(platform::shownMessages(), ElementsAre(gbk("文件已经导出 是否马上打开？")));
+    EXPECT_THAT(fileNamesInFolder(), ElementsAre("moment.xls"));
+}
+
+#else
 // A file system that takes no more bytes, staged with the file size limit (root passes every
 // permission check): the old file stays as it was and no temporary file is left behind.
 TEST_F(ExportTest, AFailedWriteLeavesTheOldFileIntact) {
