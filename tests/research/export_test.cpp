@@ -19,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -400,6 +401,76 @@ TEST_F(ExportTest, AnExportToALinkWritesThroughIt) {
     EXPECT_EQ(readFile(real / "target.xlsx").substr(0, 2), "PK");
     EXPECT_THAT(fileNamesInFolder(), ElementsAre("absolute.xlsx", "real", "relative.xls"));
     EXPECT_THAT(fileNamesInFolder(real), ElementsAre("target.xls", "target.xlsx"));
+}
+
+// The system calls of one of this program's cases, seen by strace: each call's name, its arguments and
+// result, whole, in the order the calls ended.
+struct SystemCall {
+    std::string name;
+    std::string arguments;
+    std::string result;
+};
+
+std::vector<SystemCall> traceCase(const char* testCase, const char* calls, const QString& traceFile) {
+    QProcess strace;
+    strace.start("strace", {"-f", "-qq", "-s", "4096", "-e", QString("trace=") + calls, "-o", traceFile,
+                            QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe").string()),
+                            QString("--gtest_filter=") + testCase});
+    if (!strace.waitForFinished(60000) || strace.exitCode() != 0) return {};
+    std::ifstream trace(traceFile.toStdString());
+    std::vector<SystemCall> out;
+    std::map<std::string, std::string> unfinished;  // by thread: the start of a call another one cut
+    const std::regex whole(R"(^(\d+) +(\w+)\((.*)\) += (.*)$)");
+    const std::regex cut(R"(^(\d+) +(.*) <unfinished \.\.\.>$)");
+    const std::regex resumed(R"(^(\d+) +<\.\.\. \w+ resumed>(.*)$)");
+    for (std::string line; std::getline(trace, line);) {
+        std::smatch match;
+        if (std::regex_match(line, match, cut)) {
+            unfinished[match[1]] = match[2];
+            continue;
+        }
+        if (std::regex_match(line, match, resumed)) line = match[1].str() + " " + unfinished[match[1]] + match[2].str();
+        if (std::regex_match(line, match, whole)) out.push_back({match[2], match[3], match[4]});
+    }
+    return out;
+}
+
+// The file is on the disk before it takes the place of the old one, and the folder's new entry after:
+// after a power cut the folder holds the old file or the new one whole, never an empty one.
+TEST_F(ExportTest, TheNewFileIsOnTheDiskBeforeItTakesThePlaceAndTheFolderAfter) {
+    const std::vector<SystemCall> calls = traceCase("ExportTest.AnExistingFileIsReplacedWhole", "openat,fsync,rename",
+                                                    QString::fromStdString(path("trace.txt")));
+    ASSERT_FALSE(calls.empty()) << "strace did not run the case";
+    const std::regex renameToOld(R"re("(.*)", "(.*)/old\.xls")re");
+    const auto renamed = std::find_if(calls.begin(), calls.end(), [&](const SystemCall& call) {
+        return call.name == "rename" && std::regex_match(call.arguments, renameToOld) && call.result == "0";
+    });
+    ASSERT_NE(renamed, calls.end());
+    std::smatch names;
+    std::regex_match(renamed->arguments, names, renameToOld);
+    const std::string newFile = "\"" + names[1].str() + "\"";
+    const std::string folder = "\"" + names[2].str() + "\"";
+    // The descriptor each path was opened as, the last time before `end`.
+    const auto openedAs = [&](const std::string& quoted, auto from, auto end) {
+        std::string descriptor;
+        for (auto call = from; call != end; ++call) {
+            if (call->name == "openat" && call->arguments.find(", " + quoted + ",") != std::string::npos) descriptor = call->result;
+        }
+        return descriptor;
+    };
+    const std::string file = openedAs(newFile, calls.begin(), renamed);
+    ASSERT_FALSE(file.empty()) << newFile;
+    EXPECT_TRUE(std::any_of(calls.begin(), renamed, [&](const SystemCall& call) {
+        return call.name == "fsync" && call.arguments == file && call.result == "0";
+    })) << "no fsync of the new file before the rename";
+    const auto after = std::find_if(renamed, calls.end(), [&](const SystemCall& call) {
+        return call.name == "openat" && call.arguments.find(", " + folder + ",") != std::string::npos &&
+               call.arguments.find("O_DIRECTORY") != std::string::npos;
+    });
+    ASSERT_NE(after, calls.end()) << "the folder was not opened after the rename";
+    EXPECT_TRUE(std::any_of(after, calls.end(), [&](const SystemCall& call) {
+        return call.name == "fsync" && call.arguments == after->result;
+    })) << "no fsync of the folder after the rename";
 }
 
 // One cell of a sheet as the workbook holds it.
