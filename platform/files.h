@@ -18,15 +18,11 @@ namespace platform {
 // "/tmp/\xC4\xE3.xls".
 std::string pathText(const std::filesystem::path& path, int codePage);
 
-// How a C library names the files it opens: by UTF-8 names that it turns into UTF-16 itself, at most
-// MAX_PATH - 1 units on Windows (libxlsxwriter's workbook), or by the C library's narrow calls (fopen,
-// _open, stat), which read the system's ANSI code page on Windows.
-enum class NarrowNames { Utf8, Ansi };
-
-// `path` (of a file or folder that exists) as such a library can open it: on Linux its bytes; on
-// Windows the path itself, or its short form where the code page lacks one of its characters or it is
-// too long. nullopt when neither serves.
-std::optional<std::string> narrowPath(const std::filesystem::path& path, NarrowNames names);
+// `path` (of a file or folder that exists) as a C library that opens files by narrow names (fopen, _open,
+// stat) can open it: on Linux its bytes; on Windows in the system's ANSI code page (not the program's
+// 936), as it stands or in its short form where the code page lacks one of its characters or it is
+// longer than MAX_PATH. nullopt when neither serves.
+std::optional<std::string> narrowPath(const std::filesystem::path& path);
 
 // A file made new beside the place of `target`, open for writing: where `target` is a symbolic link,
 // beside the file that the link names (the link stays a link). Its name is "<target's name>.<six

@@ -77,6 +77,6 @@ std::string pathText(const std::filesystem::path& path, int codePage) {
     return convertText(path.native(), 65001, codePage);
 }
 
-std::optional<std::string> narrowPath(const std::filesystem::path& path, NarrowNames) { return path.native(); }
+std::optional<std::string> narrowPath(const std::filesystem::path& path) { return path.native(); }
 
 }  // namespace platform

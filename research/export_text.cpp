@@ -159,16 +159,17 @@ std::optional<std::string> exportWorkbook(const std::vector<std::string>& titles
     // The library writes only to a named file; a new file beside the target holds the workbook until
     // it is read back, and goes away with its owner. Beside the target, not in the temporary folder:
     // the export needs room where the user chose to put it, and nowhere else. Its name is plain ASCII
-    // and short, so that the library can open it whatever the target is called.
+    // and short, so that the library, which opens files by narrow names, can open it whatever the
+    // target is called.
     std::error_code error;
     const std::filesystem::path targetPath = std::filesystem::absolute(target, error);
     if (error) return std::nullopt;
     platform::NewFile file(targetPath, platform::NewFile::Name::Short);
     if (!file.close()) return std::nullopt;
-    const std::optional<std::string> path = platform::narrowPath(file.path(), platform::NarrowNames::Utf8);
-    // The library's own temporary files go where the C library can name the folder, and else to the
-    // system's temporary folder.
-    std::optional<std::string> folder = platform::narrowPath(file.path().parent_path(), platform::NarrowNames::Ansi);
+    const std::optional<std::string> path = platform::narrowPath(file.path());
+    // The library's own temporary files go beside it too, where the folder has a narrow name, and else
+    // to the system's temporary folder.
+    std::optional<std::string> folder = platform::narrowPath(file.path().parent_path());
     if (!path) return std::nullopt;
     {
         Workbook book(path->c_str(), folder ? folder->data() : nullptr);

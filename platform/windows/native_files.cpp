@@ -48,18 +48,6 @@ std::optional<std::string> inAnsiCodePage(const std::wstring& path) {
     return out;
 }
 
-// `path` as UTF-8 for a library that turns it back into UTF-16 in a buffer of MAX_PATH units; nullopt
-// when it would not come back the same or would not fit.
-std::optional<std::string> asUtf8(const std::wstring& path) {
-    if (path.empty() || path.size() >= MAX_PATH) return std::nullopt;
-    const int length = static_cast<int>(path.size());
-    const int needed = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, path.data(), length, nullptr, 0, nullptr, nullptr);
-    if (needed <= 0) return std::nullopt;
-    std::string out(static_cast<size_t>(needed), '\0');
-    WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, path.data(), length, out.data(), needed, nullptr, nullptr);
-    return out;
-}
-
 // Refusals that another program's brief hold on a file gives.
 bool heldByAnother(DWORD error) {
     return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED || error == ERROR_LOCK_VIOLATION;
@@ -166,14 +154,13 @@ std::string pathText(const std::filesystem::path& path, int codePage) {
     return fromUtf16(units(path.native()), codePage);
 }
 
-std::optional<std::string> narrowPath(const std::filesystem::path& path, NarrowNames names) {
-    const auto narrow = [names](const std::wstring& text) {
-        return names == NarrowNames::Utf8 ? asUtf8(text) : inAnsiCodePage(text);
-    };
-    if (std::optional<std::string> whole = narrow(path.native())) return whole;
+std::optional<std::string> narrowPath(const std::filesystem::path& path) {
+    if (path.native().size() < MAX_PATH) {
+        if (std::optional<std::string> whole = inAnsiCodePage(path.native())) return whole;
+    }
     const std::wstring shortPath = shortForm(path);
-    if (shortPath.empty()) return std::nullopt;
-    return narrow(shortPath);
+    if (shortPath.empty() || shortPath.size() >= MAX_PATH) return std::nullopt;
+    return inAnsiCodePage(shortPath);
 }
 
 }  // namespace platform
