@@ -15,7 +15,8 @@ void shellOpen(std::string_view target);
 void openFile(const std::filesystem::path& file);
 
 // Tests see what would have been opened instead of starting a program: while an observer is set,
-// shellOpen hands it the target (openFile the file's path as UTF-8) and opens nothing. An empty function restores the real action.
+// shellOpen hands it the target (openFile the file's path as UTF-8) and opens nothing. An empty
+// function restores the real action.
 void setShellOpenObserver(std::function<void(const std::string&)> observer);
 
 }  // namespace platform

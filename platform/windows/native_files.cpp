@@ -11,7 +11,9 @@
 namespace platform {
 namespace {
 
-HANDLE handleOf(native::FileHandle file) { return reinterpret_cast<HANDLE>(file); }
+HANDLE handleOf(native::FileHandle file) {
+    return reinterpret_cast<HANDLE>(file);
+}
 
 std::u16string_view units(const std::wstring& text) {
     return {reinterpret_cast<const char16_t*>(text.data()), text.size()};
@@ -21,7 +23,8 @@ std::u16string_view units(const std::wstring& text) {
 std::wstring shortForm(const std::filesystem::path& path) {
     std::wstring shortPath(MAX_PATH, L'\0');
     for (;;) {
-        const DWORD length = GetShortPathNameW(path.c_str(), shortPath.data(), static_cast<DWORD>(shortPath.size()));
+        const DWORD length =
+            GetShortPathNameW(path.c_str(), shortPath.data(), static_cast<DWORD>(shortPath.size()));
         if (length == 0) return {};
         if (length < shortPath.size()) {
             shortPath.resize(length);
@@ -41,7 +44,8 @@ std::optional<std::string> inAnsiCodePage(const std::wstring& path) {
     BOOL usedDefault = FALSE;
     BOOL* const checkDefault = codePage == CP_UTF8 ? nullptr : &usedDefault;
     const int length = static_cast<int>(path.size());
-    const int needed = WideCharToMultiByte(codePage, flags, path.data(), length, nullptr, 0, nullptr, checkDefault);
+    const int needed =
+        WideCharToMultiByte(codePage, flags, path.data(), length, nullptr, 0, nullptr, checkDefault);
     if (needed <= 0 || usedDefault) return std::nullopt;
     std::string out(static_cast<size_t>(needed), '\0');
     WideCharToMultiByte(codePage, flags, path.data(), length, out.data(), needed, nullptr, checkDefault);
@@ -62,14 +66,16 @@ std::wstring withoutLongPrefix(std::wstring path) {
 
 // The path the system reaches `path` by, links followed; "" when it cannot be opened.
 std::wstring finalPath(const std::filesystem::path& path) {
-    const HANDLE file = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE file = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE) return {};
     std::wstring out(MAX_PATH, L'\0');
-    DWORD length = GetFinalPathNameByHandleW(file, out.data(), static_cast<DWORD>(out.size()), FILE_NAME_NORMALIZED);
+    DWORD length =
+        GetFinalPathNameByHandleW(file, out.data(), static_cast<DWORD>(out.size()), FILE_NAME_NORMALIZED);
     if (length >= out.size()) {
         out.resize(length);
-        length = GetFinalPathNameByHandleW(file, out.data(), static_cast<DWORD>(out.size()), FILE_NAME_NORMALIZED);
+        length =
+            GetFinalPathNameByHandleW(file, out.data(), static_cast<DWORD>(out.size()), FILE_NAME_NORMALIZED);
     }
     CloseHandle(file);
     if (length == 0 || length >= out.size()) return {};
@@ -86,17 +92,19 @@ std::string lastFailure() {
     if (error == ERROR_SUCCESS) return {};
     wchar_t* text = nullptr;
     const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
-        reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+        error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     std::wstring words(text != nullptr ? text : L"", length);
     LocalFree(text);
-    while (!words.empty() && (words.back() == L'\r' || words.back() == L'\n' || words.back() == L' ')) words.pop_back();
+    while (!words.empty() && (words.back() == L'\r' || words.back() == L'\n' || words.back() == L' '))
+        words.pop_back();
     if (words.empty()) return "Windows error " + std::to_string(error);
     return fromUtf16(units(words), 936);
 }
 
 FileHandle createNew(const std::filesystem::path& path, bool& existed) {
-    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file =
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     const DWORD error = GetLastError();
     existed = file == INVALID_HANDLE_VALUE && (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS);
     SetLastError(error);
@@ -117,19 +125,27 @@ bool writeAll(FileHandle file, std::string_view bytes) {
     return true;
 }
 
-bool flushToDisk(FileHandle file) { return FlushFileBuffers(handleOf(file)) != FALSE; }
+bool flushToDisk(FileHandle file) {
+    return FlushFileBuffers(handleOf(file)) != FALSE;
+}
 
-bool closeFile(FileHandle file) { return CloseHandle(handleOf(file)) != FALSE; }
+bool closeFile(FileHandle file) {
+    return CloseHandle(handleOf(file)) != FALSE;
+}
 
 std::filesystem::path followLinks(const std::filesystem::path& path) {
     // A path that leads where its folder and name say is left as the user gave it (a mapped drive
     // stays a drive letter); only a link is replaced by where it leads.
     const std::wstring whole = finalPath(path);
     if (whole.empty()) return path;
-    const std::wstring folder = finalPath(path.parent_path().empty() ? std::filesystem::path(L".") : path.parent_path());
+    const std::wstring folder =
+        finalPath(path.has_parent_path() ? path.parent_path() : std::filesystem::path(L"."));
     const std::filesystem::path reached(whole);
-    if (!folder.empty() && CompareStringOrdinal(reached.parent_path().c_str(), -1, folder.c_str(), -1, TRUE) == CSTR_EQUAL &&
-        CompareStringOrdinal(reached.filename().c_str(), -1, path.filename().c_str(), -1, TRUE) == CSTR_EQUAL) {
+    const auto same = [](const std::wstring& a, const std::wstring& b) {
+        return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
+    };
+    if (!folder.empty() && same(reached.parent_path().native(), folder) &&
+        same(reached.filename().native(), path.filename().native())) {
         return path;
     }
     return reached;
@@ -138,7 +154,8 @@ std::filesystem::path followLinks(const std::filesystem::path& path) {
 bool moveOver(const std::filesystem::path& from, const std::filesystem::path& to) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
     for (;;) {
-        if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+        if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return true;
         const DWORD error = GetLastError();
         if (!heldByAnother(error) || std::chrono::steady_clock::now() >= deadline) {
             SetLastError(error);
