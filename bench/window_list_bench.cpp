@@ -184,7 +184,7 @@ void exportBenchmark(benchmark::State& state, const char* name) {
     bench_support::UiCallProbe probe;
     for (auto _ : state) {
         platform::clearShownMessages();
-        platform::queueSaveFileName(path.string());
+        platform::queueSaveFileName(path);
         platform::queueMessageAnswer(platform::Answer::No);
         ticks.start();
         probe.start();

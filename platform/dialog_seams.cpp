@@ -13,7 +13,7 @@ namespace {
 struct Seams {
     std::mutex mutex;
     std::deque<Answer> answers;
-    std::deque<std::optional<std::string>> fileNames;
+    std::deque<std::optional<std::filesystem::path>> fileNames;
     std::vector<std::u16string> shown;
     SaveDialogSetup lastSetup;
 };
@@ -36,12 +36,12 @@ std::optional<Answer> takeMessageAnswer(std::u16string_view text) {
 
 // Records `setup` as the last one asked and hands out the next queued file name (itself nullopt for
 // a cancelled dialog); nullopt when none is queued.
-std::optional<std::optional<std::string>> takeSaveFileName(const SaveDialogSetup& setup) {
+std::optional<std::optional<std::filesystem::path>> takeSaveFileName(const SaveDialogSetup& setup) {
     Seams& s = seams();
     std::lock_guard lock(s.mutex);
     s.lastSetup = setup;
     if (s.fileNames.empty()) return std::nullopt;
-    std::optional<std::string> name = std::move(s.fileNames.front());
+    std::optional<std::filesystem::path> name = std::move(s.fileNames.front());
     s.fileNames.pop_front();
     return name;
 }
@@ -62,8 +62,8 @@ bool askYesNo(std::string_view text) {
 }
 
 bool FileDialog::show() {
-    std::optional<std::optional<std::string>> queued = takeSaveFileName(setup_);
-    std::optional<std::string> name = queued ? std::move(*queued) : showSystemSaveDialog(setup_);
+    std::optional<std::optional<std::filesystem::path>> queued = takeSaveFileName(setup_);
+    std::optional<std::filesystem::path> name = queued ? std::move(*queued) : showSystemSaveDialog(setup_);
     if (!name) return false;
     fileName_ = std::move(*name);
     return true;
@@ -74,7 +74,7 @@ void queueMessageAnswer(Answer answer) {
     seams().answers.push_back(answer);
 }
 
-void queueSaveFileName(std::optional<std::string> name) {
+void queueSaveFileName(std::optional<std::filesystem::path> name) {
     std::lock_guard lock(seams().mutex);
     seams().fileNames.push_back(std::move(name));
 }

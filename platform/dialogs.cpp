@@ -1,6 +1,7 @@
 #include "platform/dialogs.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -72,8 +73,8 @@ public:
 
 }  // namespace
 
-std::optional<std::string> showSystemSaveDialog(const SaveDialogSetup& setup) {
-    return onUiThread([&]() -> std::optional<std::string> {
+std::optional<std::filesystem::path> showSystemSaveDialog(const SaveDialogSetup& setup) {
+    return onUiThread([&]() -> std::optional<std::filesystem::path> {
         SaveDialog dialog;
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
@@ -89,7 +90,8 @@ std::optional<std::string> showSystemSaveDialog(const SaveDialogSetup& setup) {
         if (!filters.isEmpty()) dialog.selectNameFilter(filters.front());
         dialog.selectFile(toQString(setup.initialName));
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-        return fromQString(dialog.selectedFiles().front());
+        // The name's bytes as Qt itself would open the file, whatever its characters.
+        return std::filesystem::path(QFile::encodeName(dialog.selectedFiles().front()).toStdString());
     });
 }
 

@@ -4,6 +4,7 @@
 // the next box or dialog through the seams below instead of a person; an answered box is recorded but
 // never shown.
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -37,18 +38,18 @@ public:
     void setup(SaveDialogSetup setup) { setup_ = std::move(setup); }
     // Shows the dialog (from the UI thread); true when the user confirmed a name.
     bool show();
-    // The chosen file name (code page 936), "" before a confirmed show().
-    const std::string& fileName() const { return fileName_; }
+    // The chosen file as the system names it, whatever its characters; empty before a confirmed show().
+    const std::filesystem::path& fileName() const { return fileName_; }
 
 private:
     SaveDialogSetup setup_;
-    std::string fileName_;
+    std::filesystem::path fileName_;
 };
 
 // Test seams. Each queued answer is used by the next box or dialog, first in, first out; a box shown
 // with no queued answer is shown for real.
 void queueMessageAnswer(Answer answer);
-void queueSaveFileName(std::optional<std::string> name);
+void queueSaveFileName(std::optional<std::filesystem::path> name);
 // Every text shown in a box so far, oldest first: in code page 936 (where a character it lacks reads
 // "?"), or in UTF-16 as the box showed it; and the setup of the last save dialog asked.
 std::vector<std::string> shownMessages();

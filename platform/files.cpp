@@ -8,23 +8,40 @@
 #include "platform/codepage.h"
 
 namespace platform {
+namespace {
 
-std::filesystem::path filePath(std::string_view name) { return std::filesystem::path(toUtf16(name, 936)); }
-
-NewFile::NewFile(const std::filesystem::path& target) {
+std::string randomLetters(int count) {
     static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     thread_local std::mt19937 random{std::random_device{}()};
-    for (int attempt = 0; attempt < 100 && file_ == nullptr; ++attempt) {
-        std::string suffix = ".";
-        for (int i = 0; i < 6; ++i) suffix += letters[random() % (sizeof letters - 1)];
-        std::filesystem::path candidate = target;
+    std::string out;
+    for (int i = 0; i < count; ++i) out += letters[random() % (sizeof letters - 1)];
+    return out;
+}
+
+// A name for a new file beside `place`, never longer than a name can be.
+std::filesystem::path candidateName(const std::filesystem::path& place, NewFile::Name name) {
+    const std::string suffix = "." + randomLetters(6);
+    if (name == NewFile::Name::AfterTarget &&
+        place.filename().native().size() + suffix.size() <= native::kLongestName) {
+        std::filesystem::path candidate = place;
         candidate += suffix;
-        file_ = createNewFile(candidate);
-        if (file_ != nullptr) {
+        return candidate;
+    }
+    return place.parent_path() / ("quorvik-" + randomLetters(8) + ".tmp");
+}
+
+}  // namespace
+
+NewFile::NewFile(const std::filesystem::path& target, Name name) : place_(native::followLinks(target)) {
+    for (int attempt = 0; attempt < 100 && file_ == native::kNoFile; ++attempt) {
+        std::filesystem::path candidate = candidateName(place_, name);
+        bool existed = false;
+        file_ = native::createNew(candidate, existed);
+        if (file_ != native::kNoFile) {
             path_ = std::move(candidate);
-        } else {
-            std::error_code error;
-            if (!std::filesystem::exists(candidate, error)) return;  // no room or no access: no retry helps
+        } else if (!existed) {  // no room or no access: no retry helps
+            fail();
+            return;
         }
     }
 }
@@ -37,38 +54,51 @@ NewFile::~NewFile() {
     }
 }
 
+void NewFile::fail() {
+    if (!failed_) failure_ = native::lastFailure();
+    failed_ = true;
+}
+
 bool NewFile::write(std::string_view bytes) {
-    if (file_ == nullptr) return false;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) failed_ = true;
+    if (file_ == native::kNoFile) return false;
+    if (!failed_ && !native::writeAll(file_, bytes)) fail();
     return !failed_;
 }
 
 bool NewFile::close() {
-    if (file_ == nullptr) return !failed_ && !path_.empty();
-    if (std::fflush(file_) != 0) failed_ = true;
-    if (std::fclose(file_) != 0) failed_ = true;
-    file_ = nullptr;
+    if (file_ == native::kNoFile) return !failed_ && !path_.empty();
+    // On the disk before it can take the place of a file: after a power cut the folder then holds the
+    // old file or the new one whole, never an empty one.
+    if (!failed_ && !native::flushToDisk(file_)) fail();
+    if (!native::closeFile(file_)) fail();
+    file_ = native::kNoFile;
     return !failed_;
 }
 
-bool NewFile::replace(const std::filesystem::path& target) {
+bool NewFile::replace() {
     if (!close()) return false;
     std::error_code error;
-    const std::filesystem::file_status existing = std::filesystem::status(target, error);
+    const std::filesystem::file_status existing = std::filesystem::status(place_, error);
     if (!error && std::filesystem::exists(existing)) {
         std::filesystem::permissions(path_, existing.permissions(), error);
-        if (error) return false;
+        if (error) {
+            failure_ = convertText(error.message(), 65001, 936);
+            failed_ = true;
+            return false;
+        }
     }
-    std::filesystem::rename(path_, target, error);
-    if (error) return false;
+    if (!native::moveOver(path_, place_)) {
+        fail();
+        return false;
+    }
     kept_ = true;
     return true;
 }
 
-bool replaceFile(std::string_view name, std::string_view content) {
-    const std::filesystem::path target = filePath(name);
+FileWrite replaceFile(const std::filesystem::path& target, std::string_view content) {
     NewFile file(target);
-    return file.write(content) && file.replace(target);
+    const bool written = file.write(content) && file.replace();
+    return {written, file.failure()};
 }
 
 std::optional<std::string> readWholeFile(const std::filesystem::path& path) {

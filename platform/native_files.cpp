@@ -1,23 +1,82 @@
-#include "platform/files.h"
+#include "platform/native_files.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <string>
+#include <system_error>
+
+#include "platform/codepage.h"
+#include "platform/files.h"
 
 namespace platform {
+namespace native {
 
-std::FILE* createNewFile(const std::filesystem::path& path) {
-    // 0666 less the umask, as any new file of the user's: the file becomes the exported one.
-    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (descriptor < 0) return nullptr;
-    std::FILE* file = ::fdopen(descriptor, "wb");
-    if (file == nullptr) ::close(descriptor);
-    return file;
+std::string lastFailure() {
+    const int error = errno;
+    if (error == 0) return {};
+    // The C library's words, UTF-8 in the locales the program runs in.
+    return convertText(std::generic_category().message(error), 65001, 936);
 }
 
-std::string nativePath(const std::filesystem::path& path) { return path.string(); }
+FileHandle createNew(const std::filesystem::path& path, bool& existed) {
+    // 0666 less the umask, as any new file of the user's: the file becomes the exported one.
+    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    existed = descriptor < 0 && errno == EEXIST;
+    return descriptor < 0 ? kNoFile : descriptor;
+}
+
+bool writeAll(FileHandle file, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(static_cast<int>(file), bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            if (written == 0) errno = EIO;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<size_t>(written));
+    }
+    return true;
+}
+
+bool flushToDisk(FileHandle file) { return ::fsync(static_cast<int>(file)) == 0; }
+
+bool closeFile(FileHandle file) { return ::close(static_cast<int>(file)) == 0; }
+
+std::filesystem::path followLinks(const std::filesystem::path& path) {
+    std::filesystem::path place = path;
+    // As many links as the system itself follows in one open.
+    for (int hop = 0; hop < 40; ++hop) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(place, error))) return place;
+        const std::filesystem::path named = std::filesystem::read_symlink(place, error);
+        if (error) return place;
+        place = named.is_absolute() ? named : place.parent_path() / named;
+    }
+    return place;
+}
+
+bool moveOver(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) return false;
+    // The folder's new entry on the disk too; a file system that cannot sync a folder has it there
+    // already or never will.
+    std::filesystem::path folder = to.parent_path();
+    if (folder.empty()) folder = ".";
+    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor >= 0) {
+        ::fsync(descriptor);
+        ::close(descriptor);
+    }
+    return true;
+}
+
+}  // namespace native
+
+std::string pathText(const std::filesystem::path& path, int codePage) {
+    return convertText(path.native(), 65001, codePage);
+}
+
+std::optional<std::string> narrowPath(const std::filesystem::path& path) { return path.native(); }
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 // The shell's open action: a file with the program associated with its type, an address in the
 // default browser.
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -13,9 +14,12 @@ namespace platform {
 // the program does with it afterwards is its own affair.
 bool shellOpen(std::string_view target);
 
+// The same for a file named by the system's own path, whatever its characters. False as above.
+bool openFile(const std::filesystem::path& file);
+
 // Tests see what would have been opened instead of starting a program: while an observer is set,
-// shellOpen hands it the target, opens nothing and counts as opened. An empty function restores the
-// real action.
+// shellOpen hands it the target (openFile the file's path as UTF-8), opens nothing and counts as
+// opened. An empty function restores the real action.
 void setShellOpenObserver(std::function<void(const std::string&)> observer);
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 // Each system's own message boxes and save dialog, which platform/dialogs.h shows unless a test has
 // queued the answer (platform/dialog_seams.cpp). Callable from any thread: they show on the UI thread.
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,7 +14,7 @@ namespace platform {
 // A box with the title "信息：" and `text`, with OK alone or with Yes and No; true for Yes.
 bool showSystemBox(std::u16string_view text, bool yesNo);
 
-// The save dialog as `setup` asks for it; the chosen name, nullopt when cancelled.
-std::optional<std::string> showSystemSaveDialog(const SaveDialogSetup& setup);
+// The save dialog as `setup` asks for it; the chosen file, nullopt when cancelled.
+std::optional<std::filesystem::path> showSystemSaveDialog(const SaveDialogSetup& setup);
 
 }  // namespace platform

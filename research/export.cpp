@@ -1,6 +1,7 @@
 #include "research/export.h"
 
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,20 +53,24 @@ void exportList(platform::ListControl* list, platform::Control* progressBar, pla
         platform::runBesideUiThread([&] { rows = {}; });
         return;
     }
-    const std::string fileName = fileDialog->fileName();
+    const std::filesystem::path file = fileDialog->fileName();
 
-    bool written = false;
+    platform::FileWrite written;
     platform::runBesideUiThread([&] {
-        std::optional<std::string> bytes = wantsWorkbook(fileName) ? exportWorkbook(titles, rows, fileName) : content;
+        std::optional<std::string> bytes = wantsWorkbook(file) ? exportWorkbook(titles, rows, file) : content;
         // A failed or interrupted export leaves an existing file as it was.
-        written = bytes && platform::replaceFile(fileName, *bytes);
+        if (bytes) written = platform::replaceFile(file, *bytes);
         rows = {};
     });
-    if (!written) {
-        platform::showMessage(platform::gbk("文件导出失败：") + fileName);
+    if (!written.written) {
+        // The system's reason on a line of its own: a workbook still open in the spreadsheet program
+        // is the usual one, and the seller can close it and export again.
+        std::string message = platform::gbk("文件导出失败：") + platform::pathText(file, 936);
+        if (!written.failure.empty()) message += "\r\n" + written.failure;
+        platform::showMessage(message);
         return;
     }
-    if (platform::askYesNo(platform::gbk("文件已经导出 是否马上打开？"))) platform::shellOpen(fileName);
+    if (platform::askYesNo(platform::gbk("文件已经导出 是否马上打开？"))) platform::openFile(file);
 }
 
 }  // namespace research

@@ -145,29 +145,34 @@ SheetCell sheetCell(std::string_view text) {
     return cell;
 }
 
-bool wantsWorkbook(std::string_view fileName) {
+bool wantsWorkbook(const std::filesystem::path& fileName) {
     constexpr std::string_view extension = ".xlsx";
-    if (fileName.size() < extension.size()) return false;
-    const std::string_view tail = fileName.substr(fileName.size() - extension.size());
-    return std::equal(tail.begin(), tail.end(), extension.begin(), [](char a, char b) {
-        return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
-    });
+    const auto& name = fileName.native();
+    if (name.size() < extension.size()) return false;
+    return std::equal(name.end() - static_cast<ptrdiff_t>(extension.size()), name.end(), extension.begin(),
+                      [](auto a, char b) { return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b; });
 }
 
 std::optional<std::string> exportWorkbook(const std::vector<std::string>& titles,
-                                          const std::vector<platform::ListRow>& rows, std::string_view target) {
+                                          const std::vector<platform::ListRow>& rows,
+                                          const std::filesystem::path& target) {
     // The library writes only to a named file; a new file beside the target holds the workbook until
     // it is read back, and goes away with its owner. Beside the target, not in the temporary folder:
-    // the export needs room where the user chose to put it, and nowhere else.
+    // the export needs room where the user chose to put it, and nowhere else. Its name is plain ASCII
+    // and short, so that the library, which opens files by narrow names, can open it whatever the
+    // target is called.
     std::error_code error;
-    const std::filesystem::path targetPath = std::filesystem::absolute(platform::filePath(target), error);
+    const std::filesystem::path targetPath = std::filesystem::absolute(target, error);
     if (error) return std::nullopt;
-    platform::NewFile file(targetPath);
+    platform::NewFile file(targetPath, platform::NewFile::Name::Short);
     if (!file.close()) return std::nullopt;
-    const std::string path = platform::nativePath(file.path());
-    std::string folder = platform::nativePath(targetPath.parent_path());
+    const std::optional<std::string> path = platform::narrowPath(file.path());
+    // The library's own temporary files go beside it too, where the folder has a narrow name, and else
+    // to the system's temporary folder.
+    std::optional<std::string> folder = platform::narrowPath(file.path().parent_path());
+    if (!path) return std::nullopt;
     {
-        Workbook book(path.c_str(), folder.data());
+        Workbook book(path->c_str(), folder ? folder->data() : nullptr);
         if (book.get() == nullptr || !writeSheet(book.get(), titles, rows)) return std::nullopt;
         if (book.close() != LXW_NO_ERROR) return std::nullopt;
     }

@@ -2,6 +2,7 @@
 // What an export writes, built in memory from the list's titles and rows: the tab-separated text
 // and, for a name ending in .xlsx, a real workbook. The file itself is a thin outer step (export.h).
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -30,14 +31,15 @@ struct SheetCell {
 SheetCell sheetCell(std::string_view text);
 
 // True for a name ending in ".xlsx", in any case: such a file gets a workbook.
-bool wantsWorkbook(std::string_view fileName);
+bool wantsWorkbook(const std::filesystem::path& fileName);
 
 // An Office Open XML workbook of one sheet: the titles in row 1, the rows below in order. The column
 // titled 关键词 always holds text, the other cells as sheetCell() says; nothing becomes a formula.
-// Every temporary file of its making lies beside `target` (the file name it is meant for, code page
-// 936) and is gone on return. nullopt when the workbook cannot be made (a list too large for a sheet,
+// Every temporary file of its making lies beside `target` (the file it is meant for; where that is a
+// link, beside the file the link names) and is gone on return. nullopt when the workbook cannot be made (a list too large for a sheet,
 // no room or no write access beside the target).
 std::optional<std::string> exportWorkbook(const std::vector<std::string>& titles,
-                                          const std::vector<platform::ListRow>& rows, std::string_view target);
+                                          const std::vector<platform::ListRow>& rows,
+                                          const std::filesystem::path& target);
 
 }  // namespace research

@@ -87,8 +87,8 @@ std::wstring dialogFilter(std::string_view filter) {
 
 }  // namespace
 
-std::optional<std::string> showSystemSaveDialog(const SaveDialogSetup& setup) {
-    return onUiThread([&]() -> std::optional<std::string> {
+std::optional<std::filesystem::path> showSystemSaveDialog(const SaveDialogSetup& setup) {
+    return onUiThread([&]() -> std::optional<std::filesystem::path> {
         const std::wstring filter = dialogFilter(setup.filter);
         std::wstring name(32768, L'\0');
         const std::wstring initialName = toWide(setup.initialName);
@@ -106,7 +106,8 @@ std::optional<std::string> showSystemSaveDialog(const SaveDialogSetup& setup) {
                        (setup.confirmOverwrite ? OFN_OVERWRITEPROMPT : 0);
         if (!GetSaveFileNameW(&dialog)) return std::nullopt;
         name.resize(name.find(L'\0'));
-        return fromWide(name);
+        // UTF-16 as the dialog gave it: the program's code page lacks many characters of file names.
+        return std::filesystem::path(std::move(name));
     });
 }
 

@@ -6,6 +6,7 @@
 #include <shellapi.h>
 
 #include "platform/codepage.h"
+#include "platform/files.h"
 #include "platform/shell_open_observer.h"
 
 namespace platform {
@@ -27,16 +28,23 @@ private:
     const bool initialised_;
 };
 
+bool open(const wchar_t* target) {
+    const ComOnThisThread com;
+    // Above 32 is a success; the lower numbers are the system's reasons for failing.
+    return reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", target, nullptr, nullptr, SW_SHOWNORMAL)) > 32;
+}
+
 }  // namespace
 
 bool shellOpen(std::string_view target) {
     if (handedToShellOpenObserver(target)) return true;
     const std::u16string wide = toUtf16(target, 936);
-    const ComOnThisThread com;
-    // Above 32 is a success; the lower numbers are the system's reasons for failing.
-    const auto result = reinterpret_cast<INT_PTR>(ShellExecuteW(
-        nullptr, L"open", reinterpret_cast<const wchar_t*>(wide.c_str()), nullptr, nullptr, SW_SHOWNORMAL));
-    return result > 32;
+    return open(reinterpret_cast<const wchar_t*>(wide.c_str()));
+}
+
+bool openFile(const std::filesystem::path& file) {
+    if (handedToShellOpenObserver(pathText(file, 65001))) return true;
+    return open(file.c_str());
 }
 
 }  // namespace platform

@@ -217,7 +217,7 @@ public:
     QString exportName(int e) const { return folder_ + QStringLiteral("/export-%1.xls").arg(e); }
 
     void exportTo(const QString& name) {
-        platform::queueSaveFileName(platform::fromQString(name));
+        platform::queueSaveFileName(QFile::encodeName(name).toStdString());
         platform::queueMessageAnswer(platform::Answer::No);
         QTest::mouseClick(platform::widget(research::mainControls().exportButton), Qt::LeftButton);
     }

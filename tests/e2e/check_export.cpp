@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
     const QTemporaryDir folder;
     const std::string made = folder.filePath("made.xlsx").toStdString();
     const std::optional<std::string> madeBytes = research::exportWorkbook(titles, kept, made);
-    if (!madeBytes || !platform::replaceFile(made, *madeBytes)) {
+    if (!madeBytes || !platform::replaceFile(made, *madeBytes).written) {
         std::fprintf(stderr, "could not make the expected workbook\n");
         return 1;
     }

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -136,10 +137,12 @@ TEST(ChineseTexts, QtsOwnButtonsAndDialogsReadInChinese) {
 }
 
 // The initial "*.xls" is a pattern: Enter on it names no file. A folder that does not exist is refused
-// inside the dialog, which stays open until a real name is given.
+// inside the dialog, which stays open until a real name is given, which comes back whole.
 TEST(SaveDialog, RefusesPatternsAndMissingFoldersAndTakesARealName) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
+    // Korean and an emoji, which the program's code page 936 lacks, come back as the system names them.
+    const QString chosen = folder.filePath(text("내보내기 📊.xls"));
     QDir shownFolder;
     QLineEdit* name = nullptr;
     QString refusal;
@@ -183,7 +186,7 @@ TEST(SaveDialog, RefusesPatternsAndMissingFoldersAndTakesARealName) {
         },
         [&](QWidget* modal) {
             if (as<QFileDialog>(modal) == nullptr) return false;
-            typeAndEnter(folder.filePath("out.xls"));
+            typeAndEnter(chosen);
             return true;
         },
     });
@@ -193,7 +196,7 @@ TEST(SaveDialog, RefusesPatternsAndMissingFoldersAndTakesARealName) {
 
     EXPECT_TRUE(driver.finished());
     ASSERT_TRUE(confirmed);
-    EXPECT_EQ(dialog.fileName(), platform::fromQString(folder.filePath("out.xls")));
+    EXPECT_EQ(dialog.fileName().native(), QFile::encodeName(chosen).toStdString());
     EXPECT_TRUE(refusal.contains(folder.filePath("missing"))) << refusal.toStdString();
     EXPECT_TRUE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
     EXPECT_FALSE(shownFolder.exists(text("*.xls")));

@@ -1,22 +1,34 @@
 // The export on real controls of the platform's window: the bytes of the text file, the dialog and the
-// question, the workbook for .xlsx names, and a failed write that leaves the old file alone. The text
-// and the cells alone are in export_text_test.cpp. The workbook's cells are read back with Qt, and the
-// failed write is staged with a Linux file size limit: those cases are Linux's.
+// question, the workbook for .xlsx names, names in any script, links and long names, and a failed write
+// that leaves the old file alone. The text and the cells alone are in export_text_test.cpp. The
+// workbook's cells are read back with Qt, a failed write is staged with a Linux file size limit and
+// links are made with Linux's symlink: those cases are Linux's; a file held open by another program is
+// Windows'.
 
 #include "research/export.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <QProcess>
 #include <QXmlStreamReader>
 #include <csignal>
@@ -24,7 +36,9 @@
 #endif
 
 #include "platform/controls.h"
+#include "platform/codepage.h"
 #include "platform/dialogs.h"
+#include "platform/files.h"
 #include "platform/gbk_literal.h"
 #include "platform/list_control.h"
 #include "platform/shell_open.h"
@@ -50,7 +64,7 @@ std::string header() {
     return line + "\r\n";
 }
 
-std::string readFile(const std::string& path) {
+std::string readFile(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) return "<missing>";
     std::ostringstream bytes;
@@ -58,7 +72,7 @@ std::string readFile(const std::string& path) {
     return bytes.str();
 }
 
-void writeFile(const std::string& path, const std::string& content) {
+void writeFile(const std::filesystem::path& path, const std::string& content) {
     std::ofstream file(path, std::ios::binary);
     ASSERT_TRUE(file.write(content.data(), static_cast<std::streamsize>(content.size())));
 }
@@ -107,16 +121,19 @@ protected:
 
     std::string path(const char* name) const { return (folder_.path() / name).string(); }
     void addRows(const std::vector<platform::ListRow>& rows) { list_.appendRows(rows); }
-    void exportTo(std::optional<std::string> name, std::optional<platform::Answer> answer = platform::Answer::No) {
+    void exportTo(std::optional<std::filesystem::path> name,
+                  std::optional<platform::Answer> answer = platform::Answer::No) {
         platform::queueSaveFileName(std::move(name));
         if (answer) platform::queueMessageAnswer(*answer);
         research::exportList(&list_, progressBar_, exportLabel_, &fileDialog_);
     }
-    std::vector<std::string> fileNamesInFolder() const {
+    // The names in a folder (the test's own by default) as UTF-8.
+    std::vector<std::string> fileNamesInFolder(const std::filesystem::path& folder = {}) const {
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
-            names.push_back(entry.path().filename().string());
+        for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? folder_.path() : folder)) {
+            names.push_back(platform::pathText(entry.path().filename(), 65001));
         }
+        std::sort(names.begin(), names.end());
         return names;
     }
 
@@ -181,18 +198,163 @@ TEST_F(ExportTest, AnExistingFileIsReplacedWhole) {
     EXPECT_THAT(fileNamesInFolder(), ElementsAre("old.xls"));
 }
 
-TEST_F(ExportTest, AFolderThatVanishedGivesTheMessageAndNoQuestion) {
-    const std::string name = path("gone") + "/out.xls";
-    exportTo(name, platform::Answer::Ok);
-    EXPECT_THAT(platform::shownMessages(), ElementsAre(gbk("文件导出失败：") + name));
+// The system's words for an error, as the message of a failed export shows them on its second line.
+std::string systemWords(int error) {
+#ifdef _WIN32
+    wchar_t words[512] = L"";
+    DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                  static_cast<DWORD>(error), 0, words, 512, nullptr);
+    while (length > 0 && (words[length - 1] == L'\r' || words[length - 1] == L'\n' || words[length - 1] == L' ')) --length;
+    return platform::fromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(words), length), 936);
+#else
+    return std::generic_category().message(error);
+#endif
 }
 
-#ifndef _WIN32
+#ifdef _WIN32
+constexpr int kNoSuchFolder = ERROR_PATH_NOT_FOUND;
+#else
+constexpr int kNoSuchFolder = ENOENT;
+#endif
+
+TEST_F(ExportTest, AFolderThatVanishedGivesTheMessageAndNoQuestion) {
+    const std::filesystem::path name = folder_.path() / "gone" / "out.xls";
+    exportTo(name, platform::Answer::Ok);
+    EXPECT_THAT(platform::shownMessages(),
+                ElementsAre(gbk("文件导出失败：") + platform::pathText(name, 936) + "\r\n" + systemWords(kNoSuchFolder)));
+}
+
+// The workbook that the same rows make in the test's own folder, made in the same second as the one
+// that `exportTo` makes at `target` (a workbook records the time it was made in).
+std::optional<std::string> sameWorkbook(const std::filesystem::path& folder, const std::vector<std::string>& titles,
+                                        const std::vector<platform::ListRow>& rows, const std::function<void()>& exportTo) {
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        const std::optional<std::string> before = research::exportWorkbook(titles, rows, folder / "before.xlsx");
+        exportTo();
+        const std::optional<std::string> after = research::exportWorkbook(titles, rows, folder / "after.xlsx");
+        if (before == after) return after;  // both in one second, and the export between them too
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> gbkTitles() {
+    std::vector<std::string> titles;
+    for (const char* title : kTitles) titles.push_back(gbk(title));
+    return titles;
+}
+
+// Names that the program's code page lacks (Korean, an emoji) beside Chinese ones, on any ANSI code
+// page of the system: both kinds of file are written where the dialog said, with the bytes they have
+// in a plain folder, and opened there.
+TEST_F(ExportTest, AFolderNamedInAnyScriptGetsBothKindsOfFile) {
+    const std::filesystem::path folder = folder_.path() / u8"导出 내보내기 \U0001F4CA";
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    const std::vector<platform::ListRow> rows = {{"1", gbk("连衣裙"), "1200", "35", "2.92%", "1.5%", "0.87", "410"}};
+    addRows(rows);
+    const std::filesystem::path text = folder / u8"关键词 키워드.xls";
+    const std::filesystem::path book = folder / u8"关键词 키워드.xlsx";
+
+    exportTo(text, platform::Answer::Yes);
+    EXPECT_EQ(readFile(text), header() + "1\t" + gbk("连衣裙") + "\t1200\t35\t2.92%\t1.5%\t0.87\t410\t\r\n");
+    EXPECT_THAT(opened_, ElementsAre(platform::pathText(text, 65001)));
+    const std::optional<std::string> expected = sameWorkbook(folder_.path(), gbkTitles(), rows, [&] { exportTo(book); });
+    ASSERT_TRUE(expected.has_value());
+    EXPECT_TRUE(readFile(book) == *expected) << "the workbook differs from the one made in a plain folder";
+    EXPECT_THAT(fileNamesInFolder(folder), ElementsAre("关键词 키워드.xls", "关键词 키워드.xlsx"));
+    for (const std::string& message : platform::shownMessages()) EXPECT_EQ(message, gbk("文件已经导出 是否马上打开？"));
+}
+
+// A name as long as a name can be but five: the file beside it that holds the export until it takes
+// its place would be longer than a name can be, so it gets a short one.
+TEST_F(ExportTest, AFileNameOf250BytesWorks) {
+    addRows({{"1", "a", "1200", "35", "2.92%", "1.5%", "0.87", "410"}});
+    for (const char* extension : {".xls", ".xlsx"}) {
+        platform::clearShownMessages();
+        const std::filesystem::path target = folder_.path() / (std::string(250 - std::strlen(extension), 'a') + extension);
+        exportTo(target);
+        EXPECT_THAT(platform::shownMessages(), ElementsAre(gbk("文件已经导出 是否马上打开？"))) << extension;
+        EXPECT_EQ(readFile(target).substr(0, 2), std::string(extension) == ".xls" ? gbk("编号").substr(0, 2) : "PK");
+        std::filesystem::remove(target);
+        EXPECT_TRUE(fileNamesInFolder().empty()) << testing::PrintToString(fileNamesInFolder());
+    }
+}
+
+#ifdef _WIN32
+// Another program's hold on a file, as a spreadsheet program holds an open workbook: shared for reading
+// alone, so nothing can take the file's place while it is open.
+class HeldFile {
+public:
+    explicit HeldFile(const std::filesystem::path& path)
+        : handle_(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr)) {}
+    ~HeldFile() { release(); }
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+    bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
+    void release() {
+        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+        handle_ = INVALID_HANDLE_VALUE;
+    }
+
+private:
+    HANDLE handle_;
+};
+
+// Held for good: the export fails with its message and the system's reason on a second line, the old
+// file stays as it was, and nothing of the export is left.
+TEST_F(ExportTest, AFileHeldOpenStaysAsItWasAndTheMessageTellsWhy) {
+    addRows({{"1", "a", "1200", "35", "2.92%", "1.5%", "0.87", "410"}});
+    for (const char* name : {"held.xls", "held.xlsx"}) {
+        platform::clearShownMessages();
+        const std::filesystem::path target = folder_.path() / name;
+        writeFile(target, "old");
+        {
+            HeldFile held(target);
+            ASSERT_TRUE(held.held());
+            exportTo(target, platform::Answer::Ok);
+        }
+        EXPECT_EQ(readFile(target), "old") << name;
+        const std::string firstLine = gbk("文件导出失败：") + platform::pathText(target, 936) + "\r\n";
+        EXPECT_THAT(platform::shownMessages(), ElementsAre(testing::AnyOf(firstLine + systemWords(ERROR_ACCESS_DENIED),
+                                                                          firstLine + systemWords(ERROR_SHARING_VIOLATION))))
+            << name;
+        std::filesystem::remove(target);
+        EXPECT_TRUE(fileNamesInFolder().empty()) << testing::PrintToString(fileNamesInFolder());
+    }
+}
+
+// Held a moment, as a virus scanner or the indexer looks at a file: let go a tenth of a second after the
+// export's new file appears beside it, it is replaced all the same.
+TEST_F(ExportTest, AFileHeldAMomentIsReplacedOnceLetGo) {
+    addRows({{"1", "a", "1200", "35", "2.92%", "1.5%", "0.87", "410"}});
+    const std::filesystem::path target = folder_.path() / "moment.xls";
+    writeFile(target, "old");
+    HeldFile held(target);
+    ASSERT_TRUE(held.held());
+    std::atomic<bool> ended = false;
+    std::thread scanner([&] {
+        while (fileNamesInFolder().size() < 2 && !ended) Sleep(1);
+        Sleep(100);
+        held.release();
+    });
+    exportTo(target);
+    ended = true;
+    scanner.join();
+    EXPECT_EQ(readFile(target), header() + "1\ta\t1200\t35\t2.92%\t1.5%\t0.87\t410\t\r\n");
+    EXPECT_THAT(platform::shownMessages(), ElementsAre(gbk("文件已经导出 是否马上打开？")));
+    EXPECT_THAT(fileNamesInFolder(), ElementsAre("moment.xls"));
+}
+
+#else
 // A file system that takes no more bytes, staged with the file size limit (root passes every
 // permission check): the old file stays as it was and no temporary file is left behind.
 TEST_F(ExportTest, AFailedWriteLeavesTheOldFileIntact) {
     const std::string old = "old content\r\n";
-    for (const char* name : {"full.xls", "full.xlsx"}) {
+    // The text file fails in the system's write, which tells why; the workbook inside the library.
+    const struct {
+        const char* name;
+        std::string reason;
+    } cases[] = {{"full.xls", "\r\n" + systemWords(EFBIG)}, {"full.xlsx", ""}};
+    for (const auto& [name, reason] : cases) {
         platform::clearShownMessages();
         writeFile(path(name), old);
         std::vector<platform::ListRow> rows(2000, platform::ListRow{"1", "keyword", "2", "3", "4%", "5%", "6", "7"});
@@ -209,10 +371,106 @@ TEST_F(ExportTest, AFailedWriteLeavesTheOldFileIntact) {
         std::signal(SIGXFSZ, previous);
 
         EXPECT_EQ(readFile(path(name)), old) << name;
-        EXPECT_THAT(platform::shownMessages(), ElementsAre(gbk("文件导出失败：") + path(name)));
+        EXPECT_THAT(platform::shownMessages(), ElementsAre(gbk("文件导出失败：") + path(name) + reason));
         std::filesystem::remove(path(name));
         EXPECT_TRUE(fileNamesInFolder().empty()) << testing::PrintToString(fileNamesInFolder());
     }
+}
+
+// A link, relative or absolute, to a file in another folder: the export writes through it, so the file
+// it names gets the new content and the link stays a link. Nothing is left in either folder.
+TEST_F(ExportTest, AnExportToALinkWritesThroughIt) {
+    const std::filesystem::path real = folder_.path() / "real";
+    std::filesystem::create_directory(real);
+    const struct {
+        const char* link;
+        std::filesystem::path leadsTo;
+        const char* file;
+    } cases[] = {{"relative.xls", "real/target.xls", "target.xls"},
+                 {"absolute.xlsx", real / "target.xlsx", "target.xlsx"}};
+    addRows({{"1", "a", "1200", "35", "2.92%", "1.5%", "0.87", "410"}});
+    for (const auto& c : cases) {
+        writeFile(real / c.file, "old");
+        std::filesystem::create_symlink(c.leadsTo, folder_.path() / c.link);
+        exportTo(folder_.path() / c.link);
+        EXPECT_TRUE(std::filesystem::is_symlink(folder_.path() / c.link)) << c.link;
+        EXPECT_EQ(std::filesystem::read_symlink(folder_.path() / c.link), c.leadsTo);
+        EXPECT_NE(readFile(real / c.file), "old") << c.link;
+    }
+    EXPECT_EQ(readFile(real / "target.xls"), header() + "1\ta\t1200\t35\t2.92%\t1.5%\t0.87\t410\t\r\n");
+    EXPECT_EQ(readFile(real / "target.xlsx").substr(0, 2), "PK");
+    EXPECT_THAT(fileNamesInFolder(), ElementsAre("absolute.xlsx", "real", "relative.xls"));
+    EXPECT_THAT(fileNamesInFolder(real), ElementsAre("target.xls", "target.xlsx"));
+}
+
+// The system calls of one of this program's cases, seen by strace: each call's name, its arguments and
+// result, whole, in the order the calls ended.
+struct SystemCall {
+    std::string name;
+    std::string arguments;
+    std::string result;
+};
+
+std::vector<SystemCall> traceCase(const char* testCase, const char* calls, const QString& traceFile) {
+    QProcess strace;
+    strace.start("strace", {"-f", "-qq", "-s", "4096", "-e", QString("trace=") + calls, "-o", traceFile,
+                            QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe").string()),
+                            QString("--gtest_filter=") + testCase});
+    if (!strace.waitForFinished(60000) || strace.exitCode() != 0) return {};
+    std::ifstream trace(traceFile.toStdString());
+    std::vector<SystemCall> out;
+    std::map<std::string, std::string> unfinished;  // by thread: the start of a call another one cut
+    const std::regex whole(R"(^(\d+) +(\w+)\((.*)\) += (.*)$)");
+    const std::regex cut(R"(^(\d+) +(.*) <unfinished \.\.\.>$)");
+    const std::regex resumed(R"(^(\d+) +<\.\.\. \w+ resumed>(.*)$)");
+    for (std::string line; std::getline(trace, line);) {
+        std::smatch match;
+        if (std::regex_match(line, match, cut)) {
+            unfinished[match[1]] = match[2];
+            continue;
+        }
+        if (std::regex_match(line, match, resumed)) line = match[1].str() + " " + unfinished[match[1]] + match[2].str();
+        if (std::regex_match(line, match, whole)) out.push_back({match[2], match[3], match[4]});
+    }
+    return out;
+}
+
+// The file is on the disk before it takes the place of the old one, and the folder's new entry after:
+// after a power cut the folder holds the old file or the new one whole, never an empty one.
+TEST_F(ExportTest, TheNewFileIsOnTheDiskBeforeItTakesThePlaceAndTheFolderAfter) {
+    const std::vector<SystemCall> calls = traceCase("ExportTest.AnExistingFileIsReplacedWhole", "openat,fsync,rename",
+                                                    QString::fromStdString(path("trace.txt")));
+    ASSERT_FALSE(calls.empty()) << "strace did not run the case";
+    const std::regex renameToOld(R"re("(.*)", "(.*)/old\.xls")re");
+    const auto renamed = std::find_if(calls.begin(), calls.end(), [&](const SystemCall& call) {
+        return call.name == "rename" && std::regex_match(call.arguments, renameToOld) && call.result == "0";
+    });
+    ASSERT_NE(renamed, calls.end());
+    std::smatch names;
+    std::regex_match(renamed->arguments, names, renameToOld);
+    const std::string newFile = "\"" + names[1].str() + "\"";
+    const std::string folder = "\"" + names[2].str() + "\"";
+    // The descriptor each path was opened as, the last time before `end`.
+    const auto openedAs = [&](const std::string& quoted, auto from, auto end) {
+        std::string descriptor;
+        for (auto call = from; call != end; ++call) {
+            if (call->name == "openat" && call->arguments.find(", " + quoted + ",") != std::string::npos) descriptor = call->result;
+        }
+        return descriptor;
+    };
+    const std::string file = openedAs(newFile, calls.begin(), renamed);
+    ASSERT_FALSE(file.empty()) << newFile;
+    EXPECT_TRUE(std::any_of(calls.begin(), renamed, [&](const SystemCall& call) {
+        return call.name == "fsync" && call.arguments == file && call.result == "0";
+    })) << "no fsync of the new file before the rename";
+    const auto after = std::find_if(renamed, calls.end(), [&](const SystemCall& call) {
+        return call.name == "openat" && call.arguments.find(", " + folder + ",") != std::string::npos &&
+               call.arguments.find("O_DIRECTORY") != std::string::npos;
+    });
+    ASSERT_NE(after, calls.end()) << "the folder was not opened after the rename";
+    EXPECT_TRUE(std::any_of(after, calls.end(), [&](const SystemCall& call) {
+        return call.name == "fsync" && call.arguments == after->result;
+    })) << "no fsync of the folder after the rename";
 }
 
 // One cell of a sheet as the workbook holds it.

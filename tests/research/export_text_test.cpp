@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/gbk_literal.h"
 
@@ -65,13 +64,13 @@ TEST(ExportText, TellsTheProgressAndEndsWithEveryRow) {
 class WorkbookFolder : public testing::Test {
 protected:
     void SetUp() override {
+        const std::string digits = std::to_string(std::random_device{}());
         folder_ = std::filesystem::temp_directory_path() /
-                  platform::filePath(platform::gbk("导出") + std::to_string(std::random_device{}()));
+                  (u8"导出" + std::u8string(digits.begin(), digits.end()));
         ASSERT_TRUE(std::filesystem::create_directory(folder_));
     }
     void TearDown() override { std::filesystem::remove_all(folder_); }
-    // The code page 936 name of a file in the folder.
-    std::string target(const char* name) const { return platform::fromUtf16((folder_ / name).u16string(), 936); }
+    std::filesystem::path target(const char* name) const { return folder_ / name; }
     std::vector<std::filesystem::path> folderContent() const {
         return {std::filesystem::directory_iterator(folder_), std::filesystem::directory_iterator()};
     }

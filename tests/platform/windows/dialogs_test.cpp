@@ -10,6 +10,7 @@
 #include <dlgs.h>
 
 #include <atomic>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -159,7 +160,8 @@ TEST(SaveDialog, OffersTheFiltersAndNameAndTakesNoPatternForAFileName) {
     GetTempPathW(MAX_PATH, temp);
     const std::wstring folder = std::wstring(temp) + L"quorvik-save-dialog-" + std::to_wstring(GetCurrentProcessId());
     CreateDirectoryW(folder.c_str(), nullptr);
-    const std::wstring target = folder + L"\\" + platform::toWide(gbk("关键词.xls"));
+    // A name in Chinese and Korean: the program's code page 936 lacks the Korean characters.
+    const std::wstring target = folder + L"\\" + platform::toWide(gbk("关键词")) + L" \uB0B4\uBCF4\uB0B4\uAE30.xls";
 
     platform::Window window(app::mainWindowLayout());
     window.show();
@@ -196,20 +198,20 @@ TEST(SaveDialog, OffersTheFiltersAndNameAndTakesNoPatternForAFileName) {
     EXPECT_EQ(selectedFilter, 0);
     EXPECT_TRUE(stayedOpen) << "a pattern is no file name";
     EXPECT_TRUE(confirmed);
-    EXPECT_EQ(dialog.fileName(), platform::fromWide(target));
+    EXPECT_EQ(dialog.fileName().native(), target);
     EXPECT_EQ(platform::lastSaveDialogSetup().filter, "(*.xls)|*.xls|(*.xlsx)|*.xlsx");
     RemoveDirectoryW(folder.c_str());
 }
 
 TEST(SaveDialog, AQueuedNameOrCancelAnswersInsteadOfTheDialog) {
-    platform::queueSaveFileName(std::string("C:\\out.xls"));
+    platform::queueSaveFileName(std::filesystem::path(L"C:\\out.xls"));
     platform::queueSaveFileName(std::nullopt);
     platform::FileDialog dialog;
     dialog.setup({"*.xls", "(*.xls)|*.xls", false});
     EXPECT_TRUE(dialog.show());
-    EXPECT_EQ(dialog.fileName(), "C:\\out.xls");
+    EXPECT_EQ(dialog.fileName().native(), L"C:\\out.xls");
     EXPECT_FALSE(dialog.show());
-    EXPECT_EQ(dialog.fileName(), "C:\\out.xls");
+    EXPECT_EQ(dialog.fileName().native(), L"C:\\out.xls");
     EXPECT_FALSE(platform::lastSaveDialogSetup().confirmOverwrite);
 }
 
