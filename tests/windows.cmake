@@ -98,10 +98,12 @@ foreach(target research_keyword_query_run_test app_windows_startup_tasks_test)
   target_sources(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support/test_hosts.cpp)
 endforeach()
 # The export once more on a system whose ANSI code page is not 936 (1252, under an en_US locale): file
-# names reach the files and libxlsxwriter whatever the code page holds.
+# names reach the files and libxlsxwriter whatever the code page holds. In a prefix of their own: one
+# wineserver serves a prefix's programs, and programs of two locales beside each other on one prefix
+# (ctest -j) found its folders missing.
 foreach(target research_export_test research_export_text_test)
   add_test(NAME ${target}_cp1252 COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/windows/with_display.sh
-    ${PROJECT_SOURCE_DIR}/scripts/wine-run ${CMAKE_BINARY_DIR} $<TARGET_FILE:${target}>)
+    ${PROJECT_SOURCE_DIR}/scripts/wine-run ${CMAKE_BINARY_DIR}/cp1252 $<TARGET_FILE:${target}>)
   set_tests_properties(${target}_cp1252 PROPERTIES TIMEOUT 600 ENVIRONMENT QUORVIK_WINE_LOCALE=en_US.UTF-8)
 endforeach()
 
