@@ -15,11 +15,15 @@ void runProgram(int argc, char** argv) {
     // "" in the product, which trusts the system's roots alone.
     platform::trustCertificateAuthority(research::hosts().certificateAuthority);
     platform::Application application(argc, argv);
+    runMainWindow([&application](MainWindow&) { application.run(); });
+}
+
+void runMainWindow(const std::function<void(MainWindow& window)>& messageLoop) {
     // Never destroyed: workers may still reach its controls until the process ends.
     auto* window = new MainWindow;
     window->window().show();
     window->windowCreated();
-    application.run();
+    messageLoop(*window);
     endProgram();
 }
 

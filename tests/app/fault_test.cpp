@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app/main_window.h"
+#include "platform/codepage.h"
 #include "platform/dialogs.h"
 #include "platform/gbk_literal.h"
 #include "platform/list_control.h"
@@ -29,10 +30,13 @@ using platform::gbk;
 
 constexpr int kRecords = 20;
 
+// The report date of the run under test: the one taken before it, or for a run across midnight the
+// one taken after it. The test sets it once the run has ended.
+std::string runDate;
+
 std::vector<platform::ListRow> servedRows(const char* keyword) {
     std::vector<platform::ListRow> rows;
-    const std::string date = research::reportDate(0, research::localToday());
-    for (const sim::BidRecord& r : sim::recordsFor(keyword, date, kRecords)) {
+    for (const sim::BidRecord& r : sim::recordsFor(keyword, runDate, kRecords)) {
         rows.push_back({"", web::utf8ToGbk(r.word), r.impression, r.click, research::scaledFigure(r.ctr) + "%",
                         research::scaledFigure(r.cvr) + "%", research::scaledFigure(r.avgPrice), r.competition});
     }
@@ -70,6 +74,7 @@ TEST_P(FaultTest, TheQueryGoesOnAndKeepsTheEarlierRows) {
     platform::setControlText(c.keywordBox, gbk("男装\r\n连衣裙"));
     platform::clearShownMessages();
     if (GetParam().named != Named::nowhere) platform::queueMessageAnswer(platform::Answer::Ok);
+    const std::string dateBefore = research::reportDate(0, research::localToday());
     std::atomic<bool> ended{false};
     std::thread run([&] {
         research::runKeywordQuery();
@@ -82,6 +87,10 @@ TEST_P(FaultTest, TheQueryGoesOnAndKeepsTheEarlierRows) {
     ASSERT_GE(rows.size(), 2u + kRecords);
     for (size_t i = 0; i < rows.size(); ++i) ASSERT_EQ(rows[i][0], std::to_string(i + 1));
     for (auto& row : rows) row[0].clear();
+    runDate = dateBefore;
+    if (std::vector<platform::ListRow>(rows.end() - kRecords, rows.end()) != servedRows("连衣裙")) {
+        runDate = research::reportDate(0, research::localToday());
+    }
     // The earlier rows, untouched.
     EXPECT_EQ(std::vector<platform::ListRow>(rows.begin(), rows.begin() + 2), earlier);
     // The second keyword, whole, at the end.
@@ -128,8 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"report:500:1", Faulty::none, Named::failed},  // an error page
                     Case{"report:garbage:1", Faulty::none, Named::withoutBidWords},  // binary noise
                     Case{"report:bad-utf8:1", Faulty::all},     // invalid UTF-8 and stray escapes
-                    Case{"report:huge:1", Faulty::all},         // an answer of 64 MiB
-                    Case{"report:many-cookies:1", Faulty::all},  // hundreds of Set-Cookie lines
+                    Case{"report:huge:1", Faulty::asServed},          // an answer of 64 MiB
+                    Case{"report:many-cookies:1", Faulty::asServed},  // hundreds of Set-Cookie lines
                     // A word of a million bytes: its row reads it whole, and the others are as sent.
                     Case{"report:long-field:1", Faulty::asServed, Named::nowhere,
                          [](std::vector<platform::ListRow>& served) {
@@ -139,7 +148,21 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"report:nul-escape:1", Faulty::asServed},
                     // Not followed: a failure, cookies kept.
                     Case{"report:ftp-redirect:1", Faulty::none, Named::failed},
-                    Case{"report:gb2312-label:1", Faulty::all},              // read as code page 936
+                    // Behind a head that declares GB2312 the answer reads as code page 936
+                    // (web/web_fetch.h), before its words are read as the UTF-8 they are: the escaped
+                    // words (every odd record, sim/report.h) arrive whole; in the others each pair of
+                    // bytes that is no character of code page 936 becomes "?" (each part of these
+                    // words around the keyword's marks is an even number of bytes, so the pairs fall
+                    // as they do in the whole answer), and each broken UTF-8 sequence then "?" too.
+                    Case{"report:gb2312-label:1", Faulty::asServed, Named::nowhere,
+                         [](std::vector<platform::ListRow>& served) {
+                             for (size_t i = 0; i < served.size(); i += 2) {
+                                 const std::string utf8 = platform::convertText(served[i][1], 936, 65001);
+                                 const std::string read936 =
+                                     platform::fromUtf16(platform::toUtf16(utf8, 936), 936);
+                                 served[i][1] = platform::convertText(read936, 65001, 936);
+                             }
+                         }},
                     Case{"report:past-cap:1", Faulty::none, Named::failed}),  // one byte past 64 MiB: refused
     [](const testing::TestParamInfo<Case>& info) {
         std::string name = info.param.fault;

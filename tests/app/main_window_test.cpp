@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 #include "app/program.h"
@@ -267,22 +268,27 @@ TEST_F(MainWindowTest, EditBoxesHandOutLinesEndedByCrLf) {
 }
 
 // Closing the window in the middle of work ends the process with code 0 at once. The scenario runs in
-// a child process (this test executable again), as it ends the process it runs in.
+// a child process (this test executable again), as it ends the process it runs in; the child runs the
+// program's own window and exit (app::runMainWindow), with this executable's application. Its workers
+// hold the program's locks, as a query and the passes do, while they call the UI thread again and again.
 TEST(ProgramExit, EndsWithCodeZeroWhileWorkersAreBlockedInUiCalls) {
     if (qEnvironmentVariableIsSet("QUORVIK_EXIT_CHILD")) {
-        auto* window = new app::MainWindow;
-        window->window().show();
-        window->windowCreated();
-        for (int i = 0; i < 4; ++i) {
-            std::thread([] {
-                for (;;) platform::controlText(research::mainControls().loginButton);
+        app::runMainWindow([](app::MainWindow& window) {
+            static std::atomic<int> holding{0};
+            for (std::recursive_mutex* lock : {&research::queryLock(), &research::filterLock(),
+                                               &research::dedupeLock(), &research::listLock()}) {
+                std::thread([lock] {
+                    std::lock_guard held(*lock);
+                    ++holding;
+                    for (;;) platform::controlText(research::mainControls().loginButton);
+                }).detach();
+            }
+            std::thread([&window] {
+                while (holding < 4) std::this_thread::yield();
+                platform::onUiThread([&window] { window.window().close(); });
             }).detach();
-        }
-        std::thread([window] {
-            platform::onUiThread([window] { window->window().close(); });
-        }).detach();
-        QApplication::exec();
-        app::endProgram();
+            QApplication::exec();
+        });
     }
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

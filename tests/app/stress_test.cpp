@@ -2,7 +2,8 @@
 // and again, new passes while earlier ones still run. Whatever the interleaving: every export is whole
 // and holds only records the simulator served, in the order served; after one last filter and one
 // last de-duplication the list is exactly the one those two passes make of everything served, numbered
-// 1 to n. Closing the window in the middle of it all ends the program with code 0.
+// 1 to n. Closing the window in the middle of it all, while the query runs and a de-duplication pass
+// works, ends the program with code 0.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -51,6 +53,9 @@ const char* const kKeywords[] = {"男装", "连衣裙", "女鞋", "T恤", "牛�
 const char* const kDeleteWord = "牛仔裤";
 // The answers come slowly enough that the passes clicked meanwhile meet the query still running.
 const std::vector<std::string> kSimArgs = {"--records", std::to_string(kRecords), "--latency-ms", "20"};
+// For the close in the middle: slower answers, so the query is sure to run while a pass is seen at
+// work, and the close does not wait for its end.
+const std::vector<std::string> kCloseSimArgs = {"--records", std::to_string(kRecords), "--latency-ms", "200"};
 // Passes clicked and not yet ended, at most: enough to pile up behind the locks, few enough threads.
 constexpr int kMaxPassesPending = 4;
 // Filter clicks of the storm, at least; it also lasts until the query has ended.
@@ -67,9 +72,11 @@ std::string hundredths(const std::string& figure) {
     return text;
 }
 
-// Every record served for the keywords, in the order of the query.
-std::vector<Served> servedRecords() {
-    const std::string date = research::reportDate(0, research::localToday());
+// The report date that a query started now asks for: yesterday's.
+std::string reportDateNow() { return research::reportDate(0, research::localToday()); }
+
+// Every record served for the keywords on the report date `date`, in the order of the query.
+std::vector<Served> servedRecords(const std::string& date) {
     std::vector<Served> served;
     for (const char* k : kKeywords) {
         for (const sim::BidRecord& r : sim::recordsFor(k, date, kRecords)) {
@@ -199,6 +206,7 @@ public:
     // are still to end.
     void start() { timer_.start(10); }
     void stop() { timer_.stop(); }
+    bool started() const { return timer_.isActive(); }
 
     void clickPass(platform::Control* button) {
         ++passesClicked_;
@@ -212,14 +220,27 @@ public:
         return filter.owns_lock() && dedupe.owns_lock();
     }
 
+    // True when a de-duplication pass holds its lock: it works, or waits for the list or for the UI
+    // thread. (Only the storm's passes take it, and never on this thread.)
+    static bool dedupeRunning() {
+        std::unique_lock dedupe(research::dedupeLock(), std::try_to_lock);
+        return !dedupe.owns_lock();
+    }
+
+    int passesClicked() const { return passesClicked_; }
+    int passesEnded() const { return passesEnded_; }
     int filtersClicked() const { return filtersClicked_; }
     int exports() const { return exports_; }
+    // True while an export runs: the window takes no input then, so nothing may close it.
+    bool exporting() const { return exporting_; }
     QString exportName(int e) const { return folder_ + QStringLiteral("/export-%1.xls").arg(e); }
 
     void exportTo(const QString& name) {
         platform::queueSaveFileName(QFile::encodeName(name).toStdString());
         platform::queueMessageAnswer(platform::Answer::No);
+        exporting_ = true;
         QTest::mouseClick(platform::widget(research::mainControls().exportButton), Qt::LeftButton);
+        exporting_ = false;
     }
 
 private:
@@ -239,6 +260,7 @@ private:
     int passesEnded_ = 0;
     int filtersClicked_ = 0;
     int exports_ = 0;
+    bool exporting_ = false;
 };
 
 bool queryOver() {
@@ -247,12 +269,16 @@ bool queryOver() {
 }
 
 TEST(Stress, PassesAndExportsDuringTheQueryEndInTheOneDeterminedList) {
-    const std::vector<Served> served = servedRecords();
-    const std::vector<ListRow> expected = filteredAndDeduplicated(served);
-    ASSERT_TRUE(everyInterleavingEndsAlike(served));
-    // Both passes have work: the filter removes a keyword's rows, the de-duplication hundreds more.
-    ASSERT_GT(served.size(), 3000u);
-    ASSERT_LT(expected.size() + 3 * kRecords, served.size());
+    // The report date as the run starts; a run across midnight asks for the next one.
+    const std::string dateBefore = reportDateNow();
+    {
+        // The words, and so the shape of the task, are the same on every date.
+        const std::vector<Served> served = servedRecords(dateBefore);
+        ASSERT_TRUE(everyInterleavingEndsAlike(served));
+        // Both passes have work: the filter removes a keyword's rows, the de-duplication hundreds more.
+        ASSERT_GT(served.size(), 3000u);
+        ASSERT_LT(filteredAndDeduplicated(served).size() + 3 * kRecords, served.size());
+    }
 
     testing_support::SimProcess sim(kSimArgs);
     testing_support::testHosts().backendHost = sim.platformHost();
@@ -282,10 +308,19 @@ TEST(Stress, PassesAndExportsDuringTheQueryEndInTheOneDeterminedList) {
     ASSERT_TRUE(testing_support::waitFor([&] { return storm.passesOver(); }, 300000));
 
     const std::vector<ListRow> rows = list->snapshot();
+    std::vector<ListRow> cells;  // the rows without their numbers
+    for (const ListRow& row : rows) cells.emplace_back(row.begin() + 1, row.end());
+    // The records of the date the query asked for: the one taken before the run, or the one after it.
+    std::vector<Served> served = servedRecords(dateBefore);
+    std::vector<ListRow> expected = filteredAndDeduplicated(served);
+    if (const std::string dateAfter = reportDateNow(); cells != expected && dateAfter != dateBefore) {
+        served = servedRecords(dateAfter);
+        expected = filteredAndDeduplicated(served);
+    }
     ASSERT_EQ(rows.size(), expected.size());
     for (size_t i = 0; i < rows.size(); ++i) {
         ASSERT_EQ(rows[i][0], std::to_string(i + 1));
-        ASSERT_EQ(ListRow(rows[i].begin() + 1, rows[i].end()), expected[i]) << "row " << i + 1;
+        ASSERT_EQ(cells[i], expected[i]) << "row " << i + 1;
     }
     const QString last = folder.path() + QStringLiteral("/last.xls");
     storm.exportTo(last);
@@ -302,23 +337,51 @@ TEST(Stress, PassesAndExportsDuringTheQueryEndInTheOneDeterminedList) {
     platform::setShellOpenObserver({});
 }
 
-// The same storm in a child process (this test executable again), closed in the middle. The child
-// ends at once (endProgram), so the folder for its exports belongs to this process.
+// The same storm in a child process (this test executable again), closed in the middle: once rows are
+// in and the storm's passes have begun to end, at a moment when the query still runs and a
+// de-duplication pass works (whose kept keywords the exit clean-up releases), and no export runs. The
+// child runs the program's own window and exit (app::runMainWindow); it ends at once (endProgram), so
+// the folder for its exports belongs to this process. The child notes there what it closed in.
 TEST(Stress, ClosingInTheMiddleEndsWithCodeZero) {
     if (qEnvironmentVariableIsSet("QUORVIK_STORM_FOLDER")) {
-        testing_support::SimProcess sim(kSimArgs);
+        testing_support::SimProcess sim(kCloseSimArgs);
         testing_support::testHosts().backendHost = sim.platformHost();
         ASSERT_TRUE(testing_support::logInOverHttp(sim));
         platform::setShellOpenObserver([](const std::string&) {});
-        auto* window = new app::MainWindow;
-        window->window().show();
-        window->windowCreated();
-        Storm storm(qEnvironmentVariable("QUORVIK_STORM_FOLDER"));
-        startTheQuery();
-        storm.start();
-        QTimer::singleShot(400, [window] { window->window().close(); });
-        QApplication::exec();
-        app::endProgram();
+        app::runMainWindow([](app::MainWindow& window) {
+            const QString folder = qEnvironmentVariable("QUORVIK_STORM_FOLDER");
+            platform::ListControl* list = research::mainControls().resultList;
+            Storm storm(folder);
+            startTheQuery();
+            QTimer watch;
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                if (!storm.started()) {
+                    if (list->rowCount() > 0) storm.start();
+                    return;
+                }
+                if (queryOver()) {
+                    std::fprintf(stderr, "the query ended before a de-duplication pass was seen at work\n");
+                    std::_Exit(3);
+                }
+                if (storm.exporting() || storm.passesEnded() == 0 ||
+                    storm.passesEnded() == storm.passesClicked() || !Storm::dedupeRunning()) {
+                    return;
+                }
+                watch.stop();
+                QFile note(folder + QStringLiteral("/closed.txt"));
+                if (!note.open(QIODevice::WriteOnly)) std::_Exit(4);
+                note.write(QStringLiteral("closed with %1 rows, %2 passes clicked, %3 ended, %4 exports\n")
+                               .arg(list->rowCount())
+                               .arg(storm.passesClicked())
+                               .arg(storm.passesEnded())
+                               .arg(storm.exports())
+                               .toUtf8());
+                note.close();
+                window.window().close();
+            });
+            watch.start(0);  // between any two events
+            QApplication::exec();
+        });
     }
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -328,8 +391,13 @@ TEST(Stress, ClosingInTheMiddleEndsWithCodeZero) {
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=Stress.ClosingInTheMiddleEndsWithCodeZero"});
     ASSERT_TRUE(child.waitForFinished(60000)) << "the program did not end";
+    const std::string errors = child.readAllStandardError().toStdString();
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << errors;
+    QFile note(folder.filePath("closed.txt"));
+    ASSERT_TRUE(note.open(QIODevice::ReadOnly))
+        << "the window was not closed in the middle of the storm\n" << errors;
+    std::printf("%s", note.readAll().constData());
 }
 
 }  // namespace

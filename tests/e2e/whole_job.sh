@@ -6,7 +6,8 @@
 # against what the simulator served, and that the program left nothing in the user's folders (HOME
 # and the XDG folders point at empty ones). Before that, a first start whose counter request never
 # gets an answer shows that the caption stays blank until the counter answers. Screenshots of each
-# step stay in the output folder.
+# step stay in the output folder. Each step waits for what the window shows of the one before (or,
+# where the window shows nothing of it, for the simulator's log), never for a fixed time.
 # The simulator runs on free ports, its platform over HTTPS with the build's own certificate, which
 # only the demo trusts.
 #   whole_job.sh <quorvik-demo> <quorvik-sim> <e2e_check_export> <output folder>
@@ -17,6 +18,9 @@ delete_word=毛衣
 records=200
 
 rm -rf "$out" && mkdir -p "$out"
+# The report date is yesterday's as the query runs: the checker accepts the one of this day or of the
+# day the job ends, so a job across midnight passes.
+started=$(date +%s)
 pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; }
 trap cleanup EXIT
@@ -43,6 +47,57 @@ gone() {
   return 1
 }
 click() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.3; }
+# What a part of a window shows (its client area's x y width height), as a checksum of its pixels.
+look() { import -window "$1" -crop "${4}x${5}+${2}+${3}" +repage rgb:- 2>/dev/null | md5sum | cut -d' ' -f1; }
+# Waits until that part of the window no longer shows what the checksum $6 stands for.
+changed() {
+  for _ in $(seq 1 300); do
+    [ "$(look "$1" "$2" "$3" "$4" "$5")" != "$6" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+# Waits until that part of the window shows the same twice in a row, a third of a second apart.
+settled() {
+  local last now
+  last=$(look "$1" "$2" "$3" "$4" "$5")
+  for _ in $(seq 1 300); do
+    sleep 0.3
+    now=$(look "$1" "$2" "$3" "$4" "$5")
+    [ "$now" = "$last" ] && return 0
+    last=$now
+  done
+  return 1
+}
+# Waits until that part of the window shows more than one colour: something is drawn there.
+drawn() {
+  for _ in $(seq 1 300); do
+    [ "$(import -window "$1" -crop "${4}x${5}+${2}+${3}" +repage -format %k info: 2>/dev/null || echo 0)" -gt 1 ] &&
+      return 0
+    sleep 0.1
+  done
+  return 1
+}
+# Waits until the caption of the window $1 holds $2.
+caption_holds() {
+  for _ in $(seq 1 300); do
+    [[ "$(xdotool getwindowname "$1" 2>/dev/null)" == *"$2"* ]] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+# Waits until the window $1 is the active one, whose widgets get the keys.
+active() {
+  for _ in $(seq 1 300); do
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+# Where the main window's status label and result list are, and the login page's form.
+status_label=(8 592 776 24)
+result_list=(8 112 760 472)
+login_form=(300 50 480 260)
 # Chinese text reaches the program the way a user's paste does. xclip owns the clipboard only some
 # time after it starts, so the paste waits until it does, and then until the program has fetched the
 # text (xclip, verbose, counts the requests it answered).
@@ -69,7 +124,12 @@ Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
 pids+=($!)
 for _ in $(seq 1 100); do [ -s "$out/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -1 "$out/display")"
-openbox >/dev/null 2>&1 &
+# The window manager keeps its files in a home folder of its own, apart from the test's and the
+# program's.
+wm_home="$out/openbox-home"
+mkdir -p "$wm_home"
+HOME="$wm_home" XDG_CONFIG_HOME="$wm_home/.config" XDG_CACHE_HOME="$wm_home/.cache" \
+  XDG_DATA_HOME="$wm_home/.local/share" XDG_STATE_HOME="$wm_home/.local/state" openbox >/dev/null 2>&1 &
 pids+=($!)
 
 # The first counter request gets no answer: it belongs to the first start below.
@@ -123,23 +183,26 @@ read -r flags functions <<<"$functions"
 actions=$(xprop -id "$main" _NET_WM_ALLOWED_ACTIONS)
 [[ "$actions" != *MAXIMIZE* ]] || fail "the window manager allows a maximise: $actions"
 wait_requests "count1" 1
-sleep 1
+caption_holds "$main" "今日使用次数" || fail "the caption never showed the use counts"
 shot main-window
 
 # Log in through the browser, as the seller does.
 click "$main" 72 86
 login=$(window '^登录直通车$') || fail "the login window did not open"
 wait_requests "GET / " 1
-sleep 2
+drawn "$login" "${login_form[@]}" || fail "the login page was never drawn"
 click "$login" 600 400
 xdotool key Tab
 paste 演示卖家
 xdotool key Tab
 xdotool type --delay 20 demo123
 shot login-page
+form=$(look "$login" "${login_form[@]}")
 xdotool key Return
 wait_requests "POST /login 302" 1
-sleep 1
+# The browser followed the login's redirect and shows the seller's page, its cookies taken.
+wait_requests "GET / " 2
+changed "$login" "${login_form[@]}" "$form" || fail "the page after the login was never drawn"
 click "$login" 560 524
 window '^信息：$' >/dev/null || fail "no message after the login"
 shot login-confirmed
@@ -154,24 +217,30 @@ xdotool key Up Up Return
 sleep 0.3
 click "$main" 369 34
 wait_requests "POST /report/getRelatedBidwordList.htm 200" 3
-sleep 2
+# The window shows nothing but the rows when a query ends: the list has taken the last answer's rows
+# when it stops changing.
+settled "$main" "${result_list[@]}" || fail "the list never stopped changing after the query"
 shot query
 
 # Filter with one delete word, then de-duplicate.
+# Each pass ends by writing the status label (筛选完毕, then 提示:共n/去除m), after its last change of
+# the list.
 click "$main" 880 325
 paste "$delete_word"
+status=$(look "$main" "${status_label[@]}")
 click "$main" 829 547
-sleep 2
+changed "$main" "${status_label[@]}" "$status" || fail "the status label never showed the filter's end"
 shot filtered
+status=$(look "$main" "${status_label[@]}")
 click "$main" 933 548
-sleep 2
+changed "$main" "${status_label[@]}" "$status" || fail "the status label never showed the de-duplication's end"
 shot deduplicated
 
 # Export through the real save dialog, twice, and answer No to the question.
 for name in words.xls words.xlsx; do
   click "$main" 498 32
   dialog=$(window '^另存为$') || fail "no save dialog"
-  sleep 0.5
+  active "$dialog" || fail "the save dialog never became the active window"
   xdotool key ctrl+a
   xdotool type --delay 5 "$out/$name"
   shot "save-$name"
@@ -190,7 +259,7 @@ code=0
 wait "$app" || code=$?
 [ "$code" -eq 0 ] || fail "the program ended with code $code"
 
-"$checker" "$records" "$delete_word" "$out/words.xls" "$out/words.xlsx" "${keywords[@]}"
+"$checker" "$started" "$records" "$delete_word" "$out/words.xls" "$out/words.xlsx" "${keywords[@]}"
 
 # The program keeps nothing between runs: the user's folders are as empty as before.
 # The web engine makes the system's shared certificate database (~/.pki/nssdb) at its first HTTPS

@@ -8,7 +8,9 @@
 # through the common save dialog, answer No to the question, close the window: exit code 0. Then check
 # the files against what the simulator served. Before that, a first start whose counter request never
 # gets an answer shows that the caption stays blank until the counter answers. Screenshots of each
-# step stay in the output folder, and so does the wine prefix when a step fails.
+# step stay in the output folder, and so does the wine prefix when a step fails. The steps wait for
+# what the window shows, or for the simulator's log, as in whole_job.sh; only the login waits a second
+# for the cookies, of which the browser under wine shows nothing.
 # There is no window manager: every window is focused before it is typed into or clicked, and the
 # main window is closed with Alt+F4, which wine turns into the system menu's Close.
 # The simulator runs on free ports, its platform over HTTPS with the ci build's own certificate; the
@@ -30,6 +32,8 @@ for program in "$sim" "$checker" "$authority"; do
 done
 rm -rf "$out" && mkdir -p "$out"
 out=$(cd "$out" && pwd)
+# For the report date: the checker accepts yesterday's of this day or of the day the job ends.
+started=$(date +%s)
 pids=()
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
@@ -82,6 +86,39 @@ focus() { xdotool windowfocus --sync "$1"; }
 # Without a window manager the X window of a wine window is its client area, so the places are the
 # layout's own, as in whole_job.sh.
 click() { focus "$1"; xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.3; }
+# What a part of a window shows (its client area's x y width height), as a checksum of its pixels.
+look() { import -window "$1" -crop "${4}x${5}+${2}+${3}" +repage rgb:- 2>/dev/null | md5sum | cut -d' ' -f1; }
+# Waits until that part of the window no longer shows what the checksum $6 stands for.
+changed() {
+  for _ in $(seq 1 300); do
+    [ "$(look "$1" "$2" "$3" "$4" "$5")" != "$6" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+# Waits until that part of the window shows the same twice in a row, a third of a second apart.
+settled() {
+  local last now
+  last=$(look "$1" "$2" "$3" "$4" "$5")
+  for _ in $(seq 1 300); do
+    sleep 0.3
+    now=$(look "$1" "$2" "$3" "$4" "$5")
+    [ "$now" = "$last" ] && return 0
+    last=$now
+  done
+  return 1
+}
+# Waits until the caption of the window $1 holds $2.
+caption_holds() {
+  for _ in $(seq 1 300); do
+    [[ "$(xdotool getwindowname "$1" 2>/dev/null)" == *"$2"* ]] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+# Where the main window's status label and result list are.
+status_label=(8 592 776 24)
+result_list=(8 112 760 472)
 # Chinese text reaches the program the way a user's paste does; wine turns the line feeds into CR LF.
 # wine reads the X clipboard when the program pastes, but at most once in two seconds (its
 # SELECTION_UPDATE_DELAY): a paste sooner after the last one would get the last one's text. So each
@@ -156,7 +193,7 @@ pids+=("$app")
 
 main=$(window '^Quorvik') || fail "the main window did not open"
 wait_requests "count1" 1
-sleep 1
+caption_holds "$main" "今日使用次数" || fail "the caption never showed the use counts"
 shot main-window
 
 # Log in: the browser's load of the home page sets the session, the click hands it to the program.
@@ -181,17 +218,23 @@ xdotool key Up Up Return
 sleep 0.3
 click "$main" 369 34
 wait_requests "POST /report/getRelatedBidwordList.htm 200" 3
-sleep 2
+# The window shows nothing but the rows when a query ends: the list has taken the last answer's rows
+# when it stops changing.
+settled "$main" "${result_list[@]}" || fail "the list never stopped changing after the query"
 shot query
 
 # Filter with one delete word, then de-duplicate.
+# Each pass ends by writing the status label (筛选完毕, then 提示:共n/去除m), after its last change of
+# the list.
 click "$main" 880 325
 paste "$delete_word"
+status=$(look "$main" "${status_label[@]}")
 click "$main" 829 547
-sleep 2
+changed "$main" "${status_label[@]}" "$status" || fail "the status label never showed the filter's end"
 shot filtered
+status=$(look "$main" "${status_label[@]}")
 click "$main" 933 548
-sleep 2
+changed "$main" "${status_label[@]}" "$status" || fail "the status label never showed the de-duplication's end"
 shot deduplicated
 
 # Export through the common save dialog, twice, and answer No (its key N) to the question.
@@ -222,7 +265,7 @@ code=0
 wait "$app" || code=$?
 [ "$code" -eq 0 ] || fail "the program ended with code $code"
 
-"$checker" "$records" "$delete_word" "$out/words.xls" "$out/words.xlsx" "${keywords[@]}"
+"$checker" "$started" "$records" "$delete_word" "$out/words.xls" "$out/words.xlsx" "${keywords[@]}"
 
 # The one registry value the program writes: the browser's standards mode for its own executable.
 wine_run reg query 'HKCU\Software\Microsoft\Internet Explorer\Main\FeatureControl\FEATURE_BROWSER_EMULATION' \

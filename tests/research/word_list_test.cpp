@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -258,9 +259,18 @@ TEST_F(WordListTest, DedupePassesRunOneAtATime) {
 }
 
 // A filter, a de-duplication pass and rows being appended as the query appends them, all at once.
+// Whatever their order, the list ends the same: no keyword here lies within another but itself, and
+// the appended ones hold no delete word and repeat nothing, so the filter removes the rows with an "m",
+// the de-duplication every later row of a keyword, and the appended rows all stay, at the end.
 TEST_F(WordListTest, PassesAndAppendsNeverMixRows) {
     std::vector<std::string> words;
     for (int i = 0; i < 3000; ++i) words.push_back((i % 3 == 0 ? "m" : "k") + std::to_string(i % 1700) + "z");
+    std::vector<std::string> expected;
+    std::set<std::string> earlier;
+    for (const std::string& w : words) {
+        if (w.find('m') == std::string::npos && earlier.insert(w).second) expected.push_back(w);
+    }
+    for (int i = 0; i < 1200; ++i) expected.push_back("q" + std::to_string(i) + "z");
     setKeywords(words);
     platform::setControlText(deleteWordsBox_, "m");
     std::atomic<int> done{0};
@@ -280,7 +290,7 @@ TEST_F(WordListTest, PassesAndAppendsNeverMixRows) {
     filter.join();
     dedupe.join();
     expectWholeNumberedRows();
-    EXPECT_EQ(list_.rowCount() >= 1200, true);  // the appended rows are never removed
+    EXPECT_THAT(keywords(), ElementsAreArray(expected));
 }
 
 }  // namespace

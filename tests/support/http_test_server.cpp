@@ -1,5 +1,10 @@
 #include "tests/support/http_test_server.h"
 
+#include <atomic>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
 namespace testing_support {
 
 HttpTestServer::HttpTestServer(Transport transport) {
@@ -19,9 +24,22 @@ HttpTestServer::~HttpTestServer() {
 }
 
 void HttpTestServer::start() {
-    port_ = server_->bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_->listen_after_bind(); });
-    while (!server_->is_running()) std::this_thread::yield();
+    const int port = server_->bind_to_any_port("127.0.0.1");
+    if (port < 0) throw std::runtime_error("HTTP test server: cannot bind a port of 127.0.0.1");
+    port_ = port;
+    // Set when the serving ends; before the server runs only when it cannot listen.
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    thread_ = std::thread([this, ended] {
+        server_->listen_after_bind();
+        *ended = true;
+    });
+    while (!server_->is_running()) {
+        if (*ended) {
+            thread_.join();
+            throw std::runtime_error("HTTP test server: cannot listen on 127.0.0.1:" + std::to_string(port_));
+        }
+        std::this_thread::yield();
+    }
 }
 
 }  // namespace testing_support

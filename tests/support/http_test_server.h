@@ -24,7 +24,8 @@ public:
     HttpTestServer& operator=(const HttpTestServer&) = delete;
 
     httplib::Server& server() { return *server_; }
-    // Binds, starts serving and returns once the server accepts connections.
+    // Binds, starts serving and returns once the server accepts connections; throws
+    // std::runtime_error when it cannot bind or listen.
     void start();
     int port() const { return port_; }
     std::string host() const { return "127.0.0.1:" + std::to_string(port_); }

@@ -13,7 +13,11 @@
 #include <unistd.h>
 #endif
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
 
 namespace testing_support {
 namespace {
@@ -35,17 +39,33 @@ struct Winsock {
 const Winsock winsock;
 #endif
 
+// The last socket call's failure, in words.
+std::string socketError() {
+#ifdef _WIN32
+    return "Winsock error " + std::to_string(WSAGetLastError());
+#else
+    return std::strerror(errno);
+#endif
+}
+
+// A socket bound to a free port of 127.0.0.1. Throws std::runtime_error when there is none to be had:
+// a test server without a port would only make its test wait for answers that never come.
 int boundLoopbackSocket(int& port) {
     int listener = static_cast<int>(::socket(AF_INET, SOCK_STREAM, 0));
+    if (listener < 0) throw std::runtime_error("loopback test server: no socket for 127.0.0.1: " + socketError());
     int yes = 1;
     ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&yes), sizeof yes);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = 0;
-    ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
     socklen_t length = sizeof address;
-    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        const std::string error = socketError();
+        close(listener);
+        throw std::runtime_error("loopback test server: cannot bind 127.0.0.1: " + error);
+    }
     port = ntohs(address.sin_port);
     return listener;
 }
@@ -102,7 +122,12 @@ void RawConnection::stall(int seconds) {
 
 LoopbackServer::LoopbackServer(Script script) : script_(std::move(script)) {
     listener_ = boundLoopbackSocket(port_);
-    ::listen(listener_, 64);
+    if (::listen(listener_, 64) != 0) {
+        const std::string error = socketError();
+        close(listener_);
+        throw std::runtime_error("loopback test server: cannot listen on 127.0.0.1:" + std::to_string(port_) + ": " +
+                                 error);
+    }
     thread_ = std::thread([this] { serve(); });
 }
 

@@ -29,6 +29,7 @@ class LoopbackServer {
 public:
     // `script` answers one request; the connection closes when it returns.
     using Script = std::function<void(const std::string& request, RawConnection& connection)>;
+    // Listens on a free port of 127.0.0.1; throws std::runtime_error, saying why, when it cannot.
     explicit LoopbackServer(Script script);
     ~LoopbackServer();
     LoopbackServer(const LoopbackServer&) = delete;
