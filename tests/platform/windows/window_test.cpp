@@ -30,6 +30,7 @@
 #include "tests/main/windows_application.h"
 #include "tests/support/ui_timer.h"
 #include "tests/support/wait.h"
+#include "tests/support/windows/dialog_person.h"
 
 namespace {
 
@@ -624,22 +625,7 @@ TEST_F(MainWindow, ClosingAnotherWindowHandsTheKeysBack) {
     // As the login does: a message box first, answered by a person, then the window closes.
     const DWORD uiThread = GetCurrentThreadId();
     std::thread person([uiThread] {
-        for (int tries = 0; tries < 6000; ++tries) {
-            HWND box = nullptr;
-            EnumThreadWindows(
-                uiThread,
-                [](HWND w, LPARAM found) -> BOOL {
-                    if (!IsWindowVisible(w) || !platform::isClass(w, L"#32770")) return TRUE;
-                    *reinterpret_cast<HWND*>(found) = w;
-                    return FALSE;
-                },
-                reinterpret_cast<LPARAM>(&box));
-            if (box != nullptr) {
-                SendMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
-                return;
-            }
-            Sleep(10);
-        }
+        if (const HWND box = testing_support::awaitDialog(uiThread)) testing_support::press(box, IDOK);
     });
     login.onClick("loginDoneButton", [&] {
         platform::showMessage(gbk("登录成功 "));
