@@ -14,7 +14,7 @@
 #include <QtEndian>
 #include <cstdio>
 
-#include "platform/program_icon.h"
+#include "platform/linux/program_icon.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The windowing environment of the process. The program makes one Application in main, before any
 // window, and runs the message loop in it; the Linux side also keeps the settings it owes its users
-// there (platform/qt_application.h).
+// there (platform/linux/qt_application.h).
 
 namespace platform {
 

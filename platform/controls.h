@@ -1,6 +1,6 @@
 #pragma once
 // Operations on the window's controls, in the program's code page 936 texts. A control is known by
-// its handle, which is the platform's own (a widget on Linux, see platform/widgets.h; a window handle
+// its handle, which is the platform's own (a widget on Linux, see platform/linux/widgets.h; a window handle
 // on Windows). Each operation may be called from any thread and is synchronous (platform/ui_bridge.h).
 
 #include <atomic>

@@ -3,7 +3,7 @@
 #ifdef _WIN32
 #include "platform/windows/list_model.h"
 #else
-#include "platform/list_model.h"
+#include "platform/linux/list_model.h"
 #endif
 
 

@@ -17,7 +17,7 @@ namespace platform {
 
 using ListRow = std::vector<std::string>;
 
-// What the window's view shows: the list's rows and titles (platform/list_model.h on Linux,
+// What the window's view shows: the list's rows and titles (platform/linux/list_model.h on Linux,
 // platform/windows/list_model.h on Windows).
 class ListModel;
 

@@ -1,5 +1,5 @@
 #pragma once
-// Each system's own file calls under platform/files.h: platform/native_files.cpp on Linux,
+// Each system's own file calls under platform/files.h: platform/linux/native_files.cpp on Linux,
 // platform/windows/native_files.cpp on Windows. Every call leaves its failure for lastFailure().
 
 #include <cstddef>

@@ -12,7 +12,7 @@
 
 #include "platform/codepage.h"
 #include "platform/pending_events.h"
-#include "platform/redirect_rules.h"
+#include "platform/http_call.h"
 
 namespace platform {
 namespace {
@@ -158,40 +158,22 @@ bool handshakeError(DWORD error) {
     }
 }
 
-// One leg of the exchange: the request as the caller's options leave it for this address.
-struct Leg {
-    const HttpUrl& url;
-    const std::string& verb;
-    std::string_view headerLines;
-    bool sendsBody;
-    std::string_view body;
-    bool viaProxy;
-    bool serverCredentials;
-};
-
-// The answer of one leg. A redirect to follow leaves its body unread and names its target, nullopt
-// when that is no http or https address.
-struct LegAnswer {
-    HttpResponse response;
-    DWORD status = 0;
-    bool redirect = false;
-    std::optional<HttpUrl> target;
-};
-
-LegAnswer sendLeg(HINTERNET session, const HttpRequest& request, const Leg& leg) {
+// One leg of the call, as the chain leaves the caller's request for its address.
+LegAnswer sendLeg(HINTERNET session, const HttpRequest& request, const RedirectChain& chain) {
+    const HttpUrl& legUrl = chain.leg();
     LegAnswer answer;
     auto fail = [&answer](HttpFailure failure) {
         answer.response.failure = failure;
         return std::move(answer);
     };
-    std::string host = leg.url.host;
+    std::string host = legUrl.host;
     if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
     WinHttpHandle connection(
-        WinHttpConnect(session, wide(host).c_str(), static_cast<INTERNET_PORT>(leg.url.port), 0));
+        WinHttpConnect(session, wide(host).c_str(), static_cast<INTERNET_PORT>(legUrl.port), 0));
     if (!connection) return fail(HttpFailure::noConnection);
     WinHttpHandle handle(WinHttpOpenRequest(
-        connection.get(), wide(leg.verb).c_str(), wide(leg.url.objectName).c_str(), nullptr,
-        WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, leg.url.secure ? WINHTTP_FLAG_SECURE : 0));
+        connection.get(), wide(chain.verb()).c_str(), wide(legUrl.objectName).c_str(), nullptr,
+        WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, legUrl.secure ? WINHTTP_FLAG_SECURE : 0));
     if (!handle) return fail(HttpFailure::noRequest);
     HINTERNET req = handle.get();
 
@@ -207,9 +189,9 @@ LegAnswer sendLeg(HINTERNET session, const HttpRequest& request, const Leg& leg)
         return WinHttpSetCredentials(req, target, WINHTTP_AUTH_SCHEME_BASIC, wide(user).c_str(),
                                      wide(password).c_str(), nullptr) != FALSE;
     };
-    if ((leg.serverCredentials &&
+    if ((chain.sendsCredentials() &&
          !credentials(WINHTTP_AUTH_TARGET_SERVER, request.userName, request.password)) ||
-        (leg.viaProxy && !credentials(WINHTTP_AUTH_TARGET_PROXY, request.proxyUser, request.proxyPassword)))
+        (chain.viaProxy() && !credentials(WINHTTP_AUTH_TARGET_PROXY, request.proxyUser, request.proxyPassword)))
         return fail(HttpFailure::credentialsRefused);
 
     // The session keeps the cookies a redirect sets for the legs after it; WinHttp's cookies are on
@@ -223,21 +205,21 @@ LegAnswer sendLeg(HINTERNET session, const HttpRequest& request, const Leg& leg)
     // without the revocation check of a handshake of its own.
     if (!setOption(req, WINHTTP_OPTION_DISABLE_FEATURE, WINHTTP_DISABLE_KEEP_ALIVE))
         return fail(HttpFailure::noRequest);
-    // Redirects are followed in exchange(), leg by leg, so that every leg is checked and counted.
+    // Redirects are followed leg by leg (runLegs), so that every leg is checked and counted.
     if (!setOption(req, WINHTTP_OPTION_DISABLE_FEATURE, WINHTTP_DISABLE_REDIRECTS))
         return fail(HttpFailure::redirectOptionRefused);
 
-    if (!leg.headerLines.empty()) {
-        const std::wstring lines = wide(leg.headerLines);
+    if (!chain.headerLines().empty()) {
+        const std::wstring lines = wide(chain.headerLines());
         if (!WinHttpAddRequestHeaders(req, lines.c_str(), static_cast<DWORD>(lines.size()),
                                       WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE))
             return fail(HttpFailure::headersRefused);
     }
 
     // HEAD asks for no body, so it sends none either.
-    const bool head = leg.verb == "HEAD";
-    const DWORD bodyLength = leg.sendsBody && !head ? static_cast<DWORD>(leg.body.size()) : 0;
-    void* body = bodyLength == 0 ? WINHTTP_NO_REQUEST_DATA : const_cast<char*>(leg.body.data());
+    const bool head = chain.verb() == "HEAD";
+    const DWORD bodyLength = chain.sendsBody() && !head ? static_cast<DWORD>(chain.body().size()) : 0;
+    void* body = bodyLength == 0 ? WINHTTP_NO_REQUEST_DATA : const_cast<char*>(chain.body().data());
     if (!WinHttpSendRequest(req, WINHTTP_NO_ADDITIONAL_HEADERS, 0, body, bodyLength, bodyLength, 0))
         return fail(handshakeError(GetLastError()) ? HttpFailure::handshakeFailed : HttpFailure::notSent);
     if (!WinHttpReceiveResponse(req, nullptr)) return fail(HttpFailure::noAnswer);
@@ -258,16 +240,16 @@ LegAnswer sendLeg(HINTERNET session, const HttpRequest& request, const Leg& leg)
     if (!WinHttpQueryHeaders(req, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
                              WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX))
         return fail(HttpFailure::noAnswer);
-    answer.status = status;
+    answer.status = static_cast<int>(status);
     const AnswerHeaders found = answerHeaders(headers);
-    if (request.followRedirects && isRedirect(static_cast<int>(status)) && !found.location.empty()) {
-        std::optional<std::string> target = resolvedAddress(wide(joinHttpUrl(leg.url)), found.location);
+    if (request.followRedirects && isRedirect(answer.status) && !found.location.empty()) {
+        std::optional<std::string> target = resolvedAddress(wide(joinHttpUrl(legUrl)), found.location);
         answer.target = target ? splitHttpUrl(*target) : std::nullopt;
-        answer.redirect = !answer.target || followsRedirect(leg.url, *answer.target);
+        answer.redirect = !answer.target || followsRedirect(legUrl, *answer.target);
         if (answer.redirect) return answer;
     }
 
-    const bool carriesBody = !head && status >= 200 && status != 204 && status != 304;
+    const bool carriesBody = answerCarriesBody(chain.verb(), answer.status);
     if (carriesBody && found.contentLength > request.maxBodyBytes) return fail(HttpFailure::bodyTooLarge);
     HttpResponse& response = answer.response;
     response.headerBlock = narrow(headers);
@@ -341,31 +323,15 @@ HttpResponse exchange(const HttpRequest& request) {
         return session.get();
     };
 
-    const bool serverCredentials = !request.userName.empty() && !request.password.empty();
-    RedirectChain chain(request, *url);
-    for (;;) {
-        const HttpUrl& legUrl = chain.leg();
-        const Leg leg{legUrl,
-                      chain.verb(),
-                      chain.headerLines(),
-                      chain.sendsBody(),
-                      chain.body(),
-                      !request.proxy.empty() && (url->secure || !legUrl.secure),
-                      serverCredentials && chain.firstOrigin()};
-        HINTERNET session = sessionFor(leg.viaProxy);
-        if (session == nullptr) return fail(HttpFailure::noSession);
-        LegAnswer answer = sendLeg(session, request, leg);
-        if (!answer.redirect) {
-            if (answer.response.failure != HttpFailure::none &&
-                answer.response.failure != HttpFailure::readBroken)
-                return fail(answer.response.failure);
-            answer.response.bodyDropped = chain.bodyDropped();
-            return std::move(answer.response);
+    return runLegs(request, std::move(*url), [&](const RedirectChain& chain) {
+        HINTERNET session = sessionFor(chain.viaProxy());
+        if (session == nullptr) {
+            LegAnswer none;
+            none.response.failure = HttpFailure::noSession;
+            return none;
         }
-        if (chain.redirects() == maxRedirects) return fail(HttpFailure::noAnswer);
-        if (!answer.target) return fail(HttpFailure::badUrl);
-        chain.follow(static_cast<int>(answer.status), std::move(*answer.target));
-    }
+        return sendLeg(session, request, chain);
+    });
 }
 
 // The "[...]" host of an absolute address and its port (0 when none is written), or nullopt when the

@@ -1,4 +1,4 @@
-#include "platform/embedded_browser.h"
+#include "platform/linux/embedded_browser.h"
 
 #include <openssl/pem.h>
 #include <openssl/x509.h>
@@ -20,7 +20,7 @@
 
 #include "platform/certificate_trust.h"
 #include "platform/ui_bridge.h"
-#include "platform/widgets.h"
+#include "platform/linux/widgets.h"
 
 namespace platform {
 namespace {

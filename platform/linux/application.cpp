@@ -5,7 +5,7 @@
 #include <QSettings>
 #include <QTranslator>
 
-#include "platform/qt_application.h"
+#include "platform/linux/qt_application.h"
 
 namespace platform {
 

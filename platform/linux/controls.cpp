@@ -1,4 +1,4 @@
-#include "platform/widgets.h"
+#include "platform/linux/widgets.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

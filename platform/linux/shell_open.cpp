@@ -7,7 +7,7 @@
 #include "platform/files.h"
 #include "platform/shell_open_observer.h"
 #include "platform/ui_bridge.h"
-#include "platform/widgets.h"
+#include "platform/linux/widgets.h"
 
 namespace platform {
 

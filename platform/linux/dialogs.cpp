@@ -11,7 +11,7 @@
 #include "platform/system_dialogs.h"
 #include "platform/gbk_literal.h"
 #include "platform/ui_bridge.h"
-#include "platform/widgets.h"
+#include "platform/linux/widgets.h"
 
 namespace platform {
 namespace {

@@ -1,7 +1,10 @@
 #pragma once
-// How both HTTP transports follow a redirect, leg by leg: where a leg goes, with which verb, and
-// what of the caller's request it carries.
+// One call of either HTTP transport, leg by leg: where a leg goes, with which verb, what of the
+// caller's request it carries, and when the call ends. Each transport sends one leg its own way;
+// everything between the legs is here, so both follow redirects alike.
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,6 +39,11 @@ class RedirectChain {
     const std::string& verb() const { return verb_; }
     int redirects() const { return redirects_; }
     bool firstOrigin() const;
+    // Whether this leg carries the server credentials: both given, and the first origin's leg.
+    bool sendsCredentials() const;
+    // Whether this leg goes through the caller's proxy: every leg of a call to an https address, but
+    // only the plain-http legs of a call to an http address (see HttpRequest::proxy).
+    bool viaProxy() const;
     // The caller's header lines for this leg.
     std::string_view headerLines() const { return firstOrigin() ? request_.headerLines : otherOriginLines_; }
     // Whether this leg sends a body, perhaps an empty one: POST and PUT always, every other verb but
@@ -60,5 +68,24 @@ class RedirectChain {
     bool keepsBody_ = true;
     bool firstSentBody_ = false;
 };
+
+// Whether an answer to `verb` with `status` has a body to read: never for HEAD, a 1xx, 204 or 304.
+bool answerCarriesBody(std::string_view verb, int status);
+
+// What one leg brought back.
+struct LegAnswer {
+    HttpResponse response;  // the call's answer, when the leg is no redirect to follow
+    int status = 0;
+    // The leg answered with a redirect to follow: its header block is whole, its body left unread.
+    bool redirect = false;
+    std::optional<HttpUrl> target;  // that redirect's target, nullopt when it is no http or https address
+};
+
+// Runs the legs of one call to `first`, `sendLeg` sending each, until a leg's answer is no redirect
+// to follow. A redirect past maxRedirects fails the call with noAnswer, one whose target cannot be
+// read with badUrl. A failed call keeps nothing of its answer, except a body that broke off
+// (readBroken) and the header block before it.
+HttpResponse runLegs(const HttpRequest& request, HttpUrl first,
+                     const std::function<LegAnswer(const RedirectChain&)>& sendLeg);
 
 }  // namespace platform

@@ -1,4 +1,4 @@
-#include "platform/progress_bar.h"
+#include "platform/linux/progress_bar.h"
 
 #include <QStyleOptionProgressBar>
 #include <QStylePainter>

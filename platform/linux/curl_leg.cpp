@@ -1,97 +1,19 @@
-#include "platform/http_transport.h"
+#include "platform/linux/curl_leg.h"
 
-#include <curl/curl.h>
-#include <openssl/ssl.h>
 #include <sys/mman.h>
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
-#include <mutex>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
-#include "platform/certificate_trust.h"
+#include "platform/linux/curl_handles.h"
 #include "platform/pending_events.h"
-#include "platform/redirect_rules.h"
 
 namespace platform {
 namespace {
-
-// Move-only owners of the curl handles.
-template <class Handle, void (*release)(Handle*)>
-class CurlOwner {
-public:
-    CurlOwner() = default;
-    explicit CurlOwner(Handle* handle) : handle_(handle) {}
-    CurlOwner(CurlOwner&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
-    CurlOwner& operator=(CurlOwner&& other) noexcept {
-        std::swap(handle_, other.handle_);
-        return *this;
-    }
-    CurlOwner(const CurlOwner&) = delete;
-    CurlOwner& operator=(const CurlOwner&) = delete;
-    ~CurlOwner() {
-        if (handle_ != nullptr) release(handle_);
-    }
-    Handle* get() const { return handle_; }
-    explicit operator bool() const { return handle_ != nullptr; }
-
-private:
-    Handle* handle_ = nullptr;
-};
-
-void releaseEasy(CURL* handle) { curl_easy_cleanup(handle); }
-void releaseUrl(CURLU* handle) { curl_url_cleanup(handle); }
-void releaseList(curl_slist* list) { curl_slist_free_all(list); }
-void releaseMulti(CURLM* handle) { curl_multi_cleanup(handle); }
-void releasePart(char* text) { curl_free(text); }
-
-using CurlEasy = CurlOwner<CURL, releaseEasy>;
-using CurlUrl = CurlOwner<CURLU, releaseUrl>;
-using CurlMulti = CurlOwner<CURLM, releaseMulti>;
-using CurlText = CurlOwner<char, releasePart>;
-
-// A header list grows by appending; curl_slist_append gives a new head only for the first item.
-class CurlHeaderList {
-public:
-    bool append(const std::string& line) {
-        curl_slist* head = curl_slist_append(list_.get(), line.c_str());
-        if (head == nullptr) return false;
-        if (!list_) list_ = CurlOwner<curl_slist, releaseList>(head);
-        return true;
-    }
-    curl_slist* get() const { return list_.get(); }
-
-private:
-    CurlOwner<curl_slist, releaseList> list_;
-};
-
-// The easy handle stays in the multi handle only while the multi wait runs.
-class MultiAttachment {
-public:
-    MultiAttachment(CURLM* multi, CURL* easy) : multi_(multi), easy_(easy) {
-        attached_ = curl_multi_add_handle(multi, easy) == CURLM_OK;
-    }
-    MultiAttachment(const MultiAttachment&) = delete;
-    MultiAttachment& operator=(const MultiAttachment&) = delete;
-    ~MultiAttachment() {
-        if (attached_) curl_multi_remove_handle(multi_, easy_);
-    }
-    bool attached() const { return attached_; }
-
-private:
-    CURLM* multi_;
-    CURL* easy_;
-    bool attached_ = false;
-};
-
-bool curlReady() {
-    static std::once_flag once;
-    static bool ready = false;
-    std::call_once(once, [] { ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
-    return ready;
-}
 
 char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -194,7 +116,7 @@ struct Exchange {
     Clock::duration stallLimit{};
     long long contentLength = -1;
     long long maxBodyBytes = kMaxBodyBytes;
-    bool head = false;
+    std::string_view verb;  // this leg's
     bool followRedirects = false;
     const HttpUrl* leg = nullptr;          // this leg's address
     const std::string* address = nullptr;  // the same, written out
@@ -215,10 +137,6 @@ void reserveBody(std::string& body, size_t bytes) {
     uintptr_t first = (start + hugePage - 1) & ~(hugePage - 1);
     uintptr_t last = (start + body.capacity()) & ~(hugePage - 1);
     if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-}
-
-bool carriesBody(const Exchange& exchange) {
-    return !exchange.head && exchange.status >= 200 && exchange.status != 204 && exchange.status != 304;
 }
 
 // `location` read against `base` as a browser reads it (relative, scheme-relative or absolute), or
@@ -268,7 +186,7 @@ size_t onHeader(char* data, size_t size, size_t count, void* context) {
                 return 0;
             }
         }
-        if (carriesBody(exchange) && exchange.contentLength > exchange.maxBodyBytes) {
+        if (answerCarriesBody(exchange.verb, exchange.status) && exchange.contentLength > exchange.maxBodyBytes) {
             exchange.tooLarge = true;
             return 0;
         }
@@ -298,13 +216,6 @@ size_t onBody(char* data, size_t size, size_t count, void* context) {
         reserveBody(body, std::max(body.capacity() * 2, body.size() + size * count));
     body.append(data, size * count);
     return size * count;
-}
-
-// libcurl logs the secrets of every TLS session to the file that SSLKEYLOGFILE names when the process
-// starts; the transport reads nothing of the environment, so its sessions log nothing.
-CURLcode withoutSecretLog(CURL*, void* context, void*) {
-    SSL_CTX_set_keylog_callback(static_cast<SSL_CTX*>(context), nullptr);
-    return CURLE_OK;
 }
 
 int onConnected(void* context, char*, char*, int, int) {
@@ -366,154 +277,67 @@ HttpFailure failureOf(CURLcode code, const Exchange& exchange) {
 
 }  // namespace
 
-std::optional<HttpUrl> splitHttpUrl(std::string_view url) {
-    if (!curlReady() || url.find('\0') != std::string_view::npos) return std::nullopt;
-    CurlUrl handle(curl_url());
-    if (!handle) return std::nullopt;
-    std::string text(url);
-    if (curl_url_set(handle.get(), CURLUPART_URL, text.c_str(), CURLU_URLENCODE) != CURLUE_OK)
-        return std::nullopt;
-    auto part = [&](CURLUPart which, unsigned flags) -> std::optional<std::string> {
-        char* raw = nullptr;
-        if (curl_url_get(handle.get(), which, &raw, flags) != CURLUE_OK) return std::nullopt;
-        CurlText owned(raw);
-        return std::string(raw);
+LegAnswer sendCurlLeg(CURL* easy, const HttpRequest& request, const RedirectChain& chain,
+                      const std::string& proxy) {
+    LegAnswer answer;
+    auto fail = [&answer](HttpFailure failure) {
+        answer.response.failure = failure;
+        return std::move(answer);
     };
-    HttpUrl parts;
-    auto scheme = part(CURLUPART_SCHEME, 0);
-    auto host = part(CURLUPART_HOST, 0);
-    auto port = part(CURLUPART_PORT, CURLU_DEFAULT_PORT);
-    if (!scheme || !host || !port || host->empty()) return std::nullopt;
-    parts.scheme = asciiLower(*scheme);
-    if (parts.scheme != "http" && parts.scheme != "https") return std::nullopt;
-    parts.secure = parts.scheme == "https";
-    parts.host = *host;
-    parts.port = std::atoi(port->c_str());
-    parts.objectName = part(CURLUPART_PATH, 0).value_or("/");
-    if (parts.objectName.empty()) parts.objectName = "/";
-    if (auto query = part(CURLUPART_QUERY, 0)) parts.objectName += "?" + *query;
-    return parts;
-}
-
-HttpResponse sendHttpRequest(const HttpRequest& request) {
-    HttpResponse failed;
-    auto fail = [&failed](HttpFailure failure) {
-        failed.failure = failure;
-        return std::move(failed);
-    };
-    if (!curlReady()) return fail(HttpFailure::noTransport);
-    std::optional<HttpUrl> url = splitHttpUrl(request.url);
-    if (!url) return fail(HttpFailure::badUrl);
-    CurlEasy easy(curl_easy_init());
-    if (!easy) return fail(HttpFailure::noSession);
-    CURL* handle = easy.get();
-    auto set = [handle](CURLoption option, auto value) { return curl_easy_setopt(handle, option, value) == CURLE_OK; };
-
-    // Options for every leg; the callbacks' context is set per leg.
-    bool plain = set(CURLOPT_NOSIGNAL, 1L) && set(CURLOPT_PROTOCOLS_STR, "http,https") &&
-                 set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1)) &&
-                 set(CURLOPT_HTTP_CONTENT_DECODING, 0L) && set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) &&
-                 set(CURLOPT_BUFFERSIZE, receiveBufferBytes) && set(CURLOPT_HEADERFUNCTION, onHeader) &&
-                 set(CURLOPT_WRITEFUNCTION, onBody) && set(CURLOPT_PREREQFUNCTION, onConnected) &&
-                 set(CURLOPT_XFERINFOFUNCTION, onProgress) && set(CURLOPT_NOPROGRESS, 0L);
-    if (!plain) return fail(HttpFailure::noRequest);
-
-    // Every certificate is checked, host name included, over TLS 1.2 or later. A demo or test
-    // executable trusts the simulator's authority in place of the system's bundle; the product never
-    // sets one.
-    plain = set(CURLOPT_SSL_VERIFYPEER, 1L) && set(CURLOPT_SSL_VERIFYHOST, 2L) &&
-            set(CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2)) &&
-            set(CURLOPT_SSL_CTX_FUNCTION, withoutSecretLog);
-    const std::string& authority = trustedCertificateAuthority();
-    curl_blob authorityBlob{const_cast<char*>(authority.data()), authority.size(), CURL_BLOB_NOCOPY};
-    if (!authority.empty()) plain = plain && set(CURLOPT_CAINFO_BLOB, &authorityBlob);
-    if (!plain) return fail(HttpFailure::noRequest);
-
-    const std::string proxy = request.proxy.empty() || request.proxy.find("://") != std::string_view::npos
-                                  ? std::string(request.proxy)
-                                  : "http://" + std::string(request.proxy);
-
-    if (!set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max(request.timeoutMilliseconds, 1))))
-        return fail(HttpFailure::timeoutsRefused);
-
-    const std::string userName(request.userName), password(request.password);
-    const bool serverCredentials = !userName.empty() && !password.empty();
-    if (serverCredentials && !set(CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC)))
-        return fail(HttpFailure::credentialsRefused);
-    std::string proxyUser(request.proxyUser), proxyPassword(request.proxyPassword);
-    if (!proxyUser.empty() && !proxyPassword.empty() &&
-        !(set(CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC)) &&
-          set(CURLOPT_PROXYUSERNAME, proxyUser.c_str()) && set(CURLOPT_PROXYPASSWORD, proxyPassword.c_str())))
-        return fail(HttpFailure::credentialsRefused);
-
-    // The environment's NO_PROXY would otherwise make exceptions to the proxy given.
-    if (!set(CURLOPT_NOPROXY, "")) return fail(HttpFailure::noSession);
-
-    if (request.cookieEngine && !set(CURLOPT_COOKIEFILE, "")) return fail(HttpFailure::cookieOptionRefused);
-    // Redirects are followed below, leg by leg, so that every leg is checked and counted on its own.
-    if (!set(CURLOPT_FOLLOWLOCATION, 0L)) return fail(HttpFailure::redirectOptionRefused);
-
+    auto set = [easy](CURLoption option, auto value) { return curl_easy_setopt(easy, option, value) == CURLE_OK; };
     static const char noBody[] = "";
-    RedirectChain chain(request, *url);
-    for (;;) {
-        const HttpUrl& leg = chain.leg();
-        const std::string address = joinHttpUrl(leg);
-        const std::string& verb = chain.verb();
-        const bool head = verb == "HEAD";
-        const std::string_view body = chain.body();
-        plain = set(CURLOPT_URL, address.c_str()) && set(CURLOPT_NOBODY, head ? 1L : 0L) &&
-                set(CURLOPT_CUSTOMREQUEST, static_cast<const char*>(nullptr));
-        if (chain.sendsBody())
-            plain = plain && set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size())) &&
-                    set(CURLOPT_POSTFIELDS, body.empty() ? noBody : body.data()) &&
-                    (verb == "POST" || set(CURLOPT_CUSTOMREQUEST, verb.c_str()));
-        else if (!head)
-            plain = plain && set(CURLOPT_HTTPGET, 1L);
-        if (!plain) return fail(HttpFailure::noRequest);
+    const HttpUrl& leg = chain.leg();
+    const std::string address = joinHttpUrl(leg);
+    const std::string& verb = chain.verb();
+    const bool head = verb == "HEAD";
+    const std::string_view body = chain.body();
+    bool plain = set(CURLOPT_URL, address.c_str()) && set(CURLOPT_NOBODY, head ? 1L : 0L) &&
+                 set(CURLOPT_CUSTOMREQUEST, static_cast<const char*>(nullptr));
+    if (chain.sendsBody())
+        plain = plain && set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size())) &&
+                set(CURLOPT_POSTFIELDS, body.empty() ? noBody : body.data()) &&
+                (verb == "POST" || set(CURLOPT_CUSTOMREQUEST, verb.c_str()));
+    else if (!head)
+        plain = plain && set(CURLOPT_HTTPGET, 1L);
+    if (!plain) return fail(HttpFailure::noRequest);
 
-        // Set on every leg, so that "" means direct whatever http_proxy, HTTPS_PROXY or ALL_PROXY say.
-        const bool viaProxy = !request.proxy.empty() && (url->secure || !leg.secure);
-        if (!set(CURLOPT_PROXY, viaProxy ? proxy.c_str() : "")) return fail(HttpFailure::noSession);
-        const bool credentials = serverCredentials && chain.firstOrigin();
-        if (!set(CURLOPT_USERNAME, credentials ? userName.c_str() : nullptr) ||
-            !set(CURLOPT_PASSWORD, credentials ? password.c_str() : nullptr))
-            return fail(HttpFailure::credentialsRefused);
-        LegHeaders headers;
-        const HttpFailure headersFailure = headers.take(chain.headerLines());
-        if (headersFailure != HttpFailure::none) return fail(headersFailure);
-        if (!set(CURLOPT_HTTPHEADER, headers.list.get()) ||
-            !set(CURLOPT_COOKIE, headers.cookieLine.empty() ? nullptr : headers.cookieLine.c_str()))
-            return fail(HttpFailure::headersRefused);
+    // Set on every leg, so that "" means direct whatever http_proxy, HTTPS_PROXY or ALL_PROXY say.
+    if (!set(CURLOPT_PROXY, chain.viaProxy() ? proxy.c_str() : "")) return fail(HttpFailure::noSession);
+    const bool credentials = chain.sendsCredentials();
+    const std::string userName(request.userName), password(request.password);
+    if (!set(CURLOPT_USERNAME, credentials ? userName.c_str() : nullptr) ||
+        !set(CURLOPT_PASSWORD, credentials ? password.c_str() : nullptr))
+        return fail(HttpFailure::credentialsRefused);
+    LegHeaders headers;
+    const HttpFailure headersFailure = headers.take(chain.headerLines());
+    if (headersFailure != HttpFailure::none) return fail(headersFailure);
+    if (!set(CURLOPT_HTTPHEADER, headers.list.get()) ||
+        !set(CURLOPT_COOKIE, headers.cookieLine.empty() ? nullptr : headers.cookieLine.c_str()))
+        return fail(HttpFailure::headersRefused);
 
-        Exchange exchange;
-        exchange.stallLimit = std::chrono::milliseconds(std::max(request.timeoutMilliseconds, 1));
-        exchange.maxBodyBytes = request.maxBodyBytes;
-        exchange.head = head;
-        exchange.followRedirects = request.followRedirects;
-        exchange.leg = &leg;
-        exchange.address = &address;
-        if (!(set(CURLOPT_HEADERDATA, &exchange) && set(CURLOPT_WRITEDATA, &exchange) &&
-              set(CURLOPT_PREREQDATA, &exchange) && set(CURLOPT_XFERINFODATA, &exchange)))
-            return fail(HttpFailure::noRequest);
+    Exchange exchange;
+    exchange.stallLimit = std::chrono::milliseconds(std::max(request.timeoutMilliseconds, 1));
+    exchange.maxBodyBytes = request.maxBodyBytes;
+    exchange.verb = verb;
+    exchange.followRedirects = request.followRedirects;
+    exchange.leg = &leg;
+    exchange.address = &address;
+    if (!(set(CURLOPT_BUFFERSIZE, receiveBufferBytes) && set(CURLOPT_HEADERFUNCTION, onHeader) &&
+          set(CURLOPT_WRITEFUNCTION, onBody) && set(CURLOPT_PREREQFUNCTION, onConnected) &&
+          set(CURLOPT_XFERINFOFUNCTION, onProgress) && set(CURLOPT_NOPROGRESS, 0L) &&
+          set(CURLOPT_HEADERDATA, &exchange) && set(CURLOPT_WRITEDATA, &exchange) &&
+          set(CURLOPT_PREREQDATA, &exchange) && set(CURLOPT_XFERINFODATA, &exchange)))
+        return fail(HttpFailure::noRequest);
 
-        HttpFailure setupFailure = HttpFailure::none;
-        CURLcode code = isUiThread() ? waitOnUiThread(handle, setupFailure) : curl_easy_perform(handle);
-        if (setupFailure != HttpFailure::none) return fail(setupFailure);
-        HttpFailure failure = failureOf(code, exchange);
-        if (failure == HttpFailure::none && exchange.redirect) {
-            if (chain.redirects() == maxRedirects) return fail(HttpFailure::noAnswer);
-            if (!exchange.target) return fail(HttpFailure::badUrl);
-            chain.follow(exchange.status, std::move(*exchange.target));
-            continue;
-        }
-        exchange.response.failure = failure;
-        exchange.response.bodyDropped = chain.bodyDropped();
-        if (failure != HttpFailure::none && failure != HttpFailure::readBroken) {
-            exchange.response.headerBlock.clear();
-            exchange.response.body.clear();
-        }
-        return std::move(exchange.response);
-    }
+    HttpFailure setupFailure = HttpFailure::none;
+    CURLcode code = isUiThread() ? waitOnUiThread(easy, setupFailure) : curl_easy_perform(easy);
+    if (setupFailure != HttpFailure::none) return fail(setupFailure);
+    answer.response = std::move(exchange.response);
+    answer.response.failure = failureOf(code, exchange);
+    answer.status = exchange.status;
+    answer.redirect = answer.response.failure == HttpFailure::none && exchange.redirect;
+    answer.target = std::move(exchange.target);
+    return answer;
 }
 
 }  // namespace platform

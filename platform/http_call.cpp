@@ -1,4 +1,4 @@
-#include "platform/redirect_rules.h"
+#include "platform/http_call.h"
 
 #include <algorithm>
 #include <utility>
@@ -68,6 +68,14 @@ bool RedirectChain::firstOrigin() const {
            leg_.port == first_.port;
 }
 
+bool RedirectChain::sendsCredentials() const {
+    return !request_.userName.empty() && !request_.password.empty() && firstOrigin();
+}
+
+bool RedirectChain::viaProxy() const {
+    return !request_.proxy.empty() && (first_.secure || !leg_.secure);
+}
+
 bool RedirectChain::sendsBody() const {
     return sendsBodyWith(verb_, body());
 }
@@ -78,6 +86,34 @@ void RedirectChain::follow(int status, HttpUrl next) {
     keepsBody_ = keepsBody_ && status != 303 && nextVerb == verb_ && firstOrigin();
     verb_ = std::move(nextVerb);
     ++redirects_;
+}
+
+bool answerCarriesBody(std::string_view verb, int status) {
+    return verb != "HEAD" && status >= 200 && status != 204 && status != 304;
+}
+
+HttpResponse runLegs(const HttpRequest& request, HttpUrl first,
+                     const std::function<LegAnswer(const RedirectChain&)>& sendLeg) {
+    RedirectChain chain(request, std::move(first));
+    for (;;) {
+        LegAnswer answer = sendLeg(chain);
+        const HttpFailure failure = answer.response.failure;
+        if (failure == HttpFailure::none && answer.redirect) {
+            HttpResponse failed;
+            if (chain.redirects() == maxRedirects) failed.failure = HttpFailure::noAnswer;
+            else if (!answer.target) failed.failure = HttpFailure::badUrl;
+            if (failed.failure != HttpFailure::none) return failed;
+            chain.follow(answer.status, std::move(*answer.target));
+            continue;
+        }
+        if (failure != HttpFailure::none && failure != HttpFailure::readBroken) {
+            HttpResponse failed;
+            failed.failure = failure;
+            return failed;
+        }
+        answer.response.bodyDropped = chain.bodyDropped();
+        return std::move(answer.response);
+    }
 }
 
 }  // namespace platform

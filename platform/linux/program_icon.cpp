@@ -1,4 +1,4 @@
-#include "platform/program_icon.h"
+#include "platform/linux/program_icon.h"
 
 #include <QPainter>
 #include <QPixmap>

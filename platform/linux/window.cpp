@@ -16,11 +16,11 @@
 #include <QWindow>
 #include <utility>
 
-#include "platform/embedded_browser.h"
-#include "platform/list_model.h"
-#include "platform/progress_bar.h"
-#include "platform/program_icon.h"
-#include "platform/widgets.h"
+#include "platform/linux/embedded_browser.h"
+#include "platform/linux/list_model.h"
+#include "platform/linux/progress_bar.h"
+#include "platform/linux/program_icon.h"
+#include "platform/linux/widgets.h"
 
 namespace platform {
 namespace {

@@ -1,7 +1,7 @@
-#include "platform/list_model.h"
+#include "platform/linux/list_model.h"
 
 #include "platform/ui_bridge.h"
-#include "platform/widgets.h"
+#include "platform/linux/widgets.h"
 
 namespace platform {
 
