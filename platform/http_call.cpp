@@ -88,6 +88,12 @@ void RedirectChain::follow(int status, HttpUrl next) {
     ++redirects_;
 }
 
+HttpResponse failedAnswer(HttpFailure failure) {
+    HttpResponse failed;
+    failed.failure = failure;
+    return failed;
+}
+
 bool answerCarriesBody(std::string_view verb, int status) {
     return verb != "HEAD" && status >= 200 && status != 204 && status != 304;
 }
@@ -99,18 +105,12 @@ HttpResponse runLegs(const HttpRequest& request, HttpUrl first,
         LegAnswer answer = sendLeg(chain);
         const HttpFailure failure = answer.response.failure;
         if (failure == HttpFailure::none && answer.redirect) {
-            HttpResponse failed;
-            if (chain.redirects() == maxRedirects) failed.failure = HttpFailure::noAnswer;
-            else if (!answer.target) failed.failure = HttpFailure::badUrl;
-            if (failed.failure != HttpFailure::none) return failed;
+            if (chain.redirects() == maxRedirects) return failedAnswer(HttpFailure::noAnswer);
+            if (!answer.target) return failedAnswer(HttpFailure::badUrl);
             chain.follow(answer.status, std::move(*answer.target));
             continue;
         }
-        if (failure != HttpFailure::none && failure != HttpFailure::readBroken) {
-            HttpResponse failed;
-            failed.failure = failure;
-            return failed;
-        }
+        if (failure != HttpFailure::none && failure != HttpFailure::readBroken) return failedAnswer(failure);
         answer.response.bodyDropped = chain.bodyDropped();
         return std::move(answer.response);
     }

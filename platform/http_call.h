@@ -69,6 +69,9 @@ class RedirectChain {
     bool firstSentBody_ = false;
 };
 
+// An answer that is only `failure`.
+HttpResponse failedAnswer(HttpFailure failure);
+
 // Whether an answer to `verb` with `status` has a body to read: never for HEAD, a 1xx, 204 or 304.
 bool answerCarriesBody(std::string_view verb, int status);
 

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/gbk_names.h"
+#include "platform/unique_handle.h"
 
 namespace platform {
 namespace {
@@ -17,27 +18,10 @@ namespace {
 // char16_t texts are handed to iconv as they lie in memory.
 constexpr const char* kNativeUtf16 = std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
 
-// The one owner of an iconv_t. A converter is not thread-safe, so each thread keeps its own.
-class Converter {
-public:
-    Converter(const char* to, const char* from) : handle_(iconv_open(to, from)) {}
-    Converter(Converter&& other) noexcept : handle_(std::exchange(other.handle_, invalid())) {}
-    Converter& operator=(Converter&& other) noexcept {
-        std::swap(handle_, other.handle_);
-        return *this;
-    }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
-    ~Converter() {
-        if (valid()) iconv_close(handle_);
-    }
-    bool valid() const { return handle_ != invalid(); }
-    iconv_t get() const { return handle_; }
+iconv_t noConverter() { return reinterpret_cast<iconv_t>(-1); }
 
-private:
-    static iconv_t invalid() { return reinterpret_cast<iconv_t>(-1); }
-    iconv_t handle_;
-};
+// A converter is not thread-safe, so each thread keeps its own.
+using Converter = UniqueHandle<iconv_t, iconv_close, noConverter>;
 
 // iconv_open costs far more than a short conversion, so converters are kept per thread and per pair of
 // the program's own code pages. nullptr when iconv has no such conversion.
@@ -46,8 +30,8 @@ Converter* converter(const std::string& to, const std::string& from) {
     auto key = std::make_pair(to, from);
     auto it = cache.find(key);
     if (it == cache.end()) {
-        Converter fresh(to.c_str(), from.c_str());
-        if (!fresh.valid()) return nullptr;
+        Converter fresh(iconv_open(to.c_str(), from.c_str()));
+        if (!fresh) return nullptr;
         it = cache.emplace(std::move(key), std::move(fresh)).first;
     }
     iconv(it->second.get(), nullptr, nullptr, nullptr, nullptr);  // back to the initial state
@@ -232,8 +216,8 @@ std::optional<std::string> charsetToGbk(std::string_view bytes, std::string_view
     // Any other name gets a converter of its own for this call: the names come from servers, and a
     // cache keyed by them would grow with every new spelling ("utf-8", "UTF-8", "uTf-8", ...).
     const std::string source(charsetName);
-    Converter own(kNativeUtf16, source.c_str());
-    if (!own.valid()) return std::nullopt;
+    Converter own(iconv_open(kNativeUtf16, source.c_str()));
+    if (!own) return std::nullopt;
     return fromUtf16(utf16Of(own, bytes, source), 936);
 }
 

@@ -7,41 +7,15 @@
 #include <string>
 #include <utility>
 
+#include "platform/unique_handle.h"
+
 namespace platform {
 
-// Move-only owners of the curl handles.
-template <class Handle, void (*release)(Handle*)>
-class CurlOwner {
-public:
-    CurlOwner() = default;
-    explicit CurlOwner(Handle* handle) : handle_(handle) {}
-    CurlOwner(CurlOwner&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
-    CurlOwner& operator=(CurlOwner&& other) noexcept {
-        std::swap(handle_, other.handle_);
-        return *this;
-    }
-    CurlOwner(const CurlOwner&) = delete;
-    CurlOwner& operator=(const CurlOwner&) = delete;
-    ~CurlOwner() {
-        if (handle_ != nullptr) release(handle_);
-    }
-    Handle* get() const { return handle_; }
-    explicit operator bool() const { return handle_ != nullptr; }
-
-private:
-    Handle* handle_ = nullptr;
-};
-
-inline void releaseEasy(CURL* handle) { curl_easy_cleanup(handle); }
-inline void releaseUrl(CURLU* handle) { curl_url_cleanup(handle); }
-inline void releaseList(curl_slist* list) { curl_slist_free_all(list); }
-inline void releaseMulti(CURLM* handle) { curl_multi_cleanup(handle); }
-inline void releasePart(char* text) { curl_free(text); }
-
-using CurlEasy = CurlOwner<CURL, releaseEasy>;
-using CurlUrl = CurlOwner<CURLU, releaseUrl>;
-using CurlMulti = CurlOwner<CURLM, releaseMulti>;
-using CurlText = CurlOwner<char, releasePart>;
+using CurlEasy = UniqueHandle<CURL*, curl_easy_cleanup>;
+using CurlUrl = UniqueHandle<CURLU*, curl_url_cleanup>;
+using CurlMulti = UniqueHandle<CURLM*, curl_multi_cleanup>;
+using CurlText = UniqueHandle<char*, curl_free>;
+using CurlList = UniqueHandle<curl_slist*, curl_slist_free_all>;
 
 // A header list grows by appending; curl_slist_append gives a new head only for the first item.
 class CurlHeaderList {
@@ -49,13 +23,13 @@ public:
     bool append(const std::string& line) {
         curl_slist* head = curl_slist_append(list_.get(), line.c_str());
         if (head == nullptr) return false;
-        if (!list_) list_ = CurlOwner<curl_slist, releaseList>(head);
+        if (!list_) list_ = CurlList(head);
         return true;
     }
     curl_slist* get() const { return list_.get(); }
 
 private:
-    CurlOwner<curl_slist, releaseList> list_;
+    CurlList list_;
 };
 
 // The easy handle stays in the multi handle only while the multi wait runs.

@@ -61,16 +61,11 @@ std::optional<HttpUrl> splitHttpUrl(std::string_view url) {
 }
 
 HttpResponse sendHttpRequest(const HttpRequest& request) {
-    HttpResponse failed;
-    auto fail = [&failed](HttpFailure failure) {
-        failed.failure = failure;
-        return std::move(failed);
-    };
-    if (!curlReady()) return fail(HttpFailure::noTransport);
+    if (!curlReady()) return failedAnswer(HttpFailure::noTransport);
     std::optional<HttpUrl> url = splitHttpUrl(request.url);
-    if (!url) return fail(HttpFailure::badUrl);
+    if (!url) return failedAnswer(HttpFailure::badUrl);
     CurlEasy easy(curl_easy_init());
-    if (!easy) return fail(HttpFailure::noSession);
+    if (!easy) return failedAnswer(HttpFailure::noSession);
     CURL* handle = easy.get();
     auto set = [handle](CURLoption option, auto value) { return curl_easy_setopt(handle, option, value) == CURLE_OK; };
 
@@ -78,7 +73,7 @@ HttpResponse sendHttpRequest(const HttpRequest& request) {
     bool plain = set(CURLOPT_NOSIGNAL, 1L) && set(CURLOPT_PROTOCOLS_STR, "http,https") &&
                  set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1)) &&
                  set(CURLOPT_HTTP_CONTENT_DECODING, 0L) && set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-    if (!plain) return fail(HttpFailure::noRequest);
+    if (!plain) return failedAnswer(HttpFailure::noRequest);
 
     // Every certificate is checked, host name included, over TLS 1.2 or later. A demo or test
     // executable trusts the simulator's authority in place of the system's bundle; the product never
@@ -89,30 +84,30 @@ HttpResponse sendHttpRequest(const HttpRequest& request) {
     const std::string& authority = trustedCertificateAuthority();
     curl_blob authorityBlob{const_cast<char*>(authority.data()), authority.size(), CURL_BLOB_NOCOPY};
     if (!authority.empty()) plain = plain && set(CURLOPT_CAINFO_BLOB, &authorityBlob);
-    if (!plain) return fail(HttpFailure::noRequest);
+    if (!plain) return failedAnswer(HttpFailure::noRequest);
 
     const std::string proxy = request.proxy.empty() || request.proxy.find("://") != std::string_view::npos
                                   ? std::string(request.proxy)
                                   : "http://" + std::string(request.proxy);
 
     if (!set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max(request.timeoutMilliseconds, 1))))
-        return fail(HttpFailure::timeoutsRefused);
+        return failedAnswer(HttpFailure::timeoutsRefused);
 
     if (!request.userName.empty() && !request.password.empty() &&
         !set(CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC)))
-        return fail(HttpFailure::credentialsRefused);
+        return failedAnswer(HttpFailure::credentialsRefused);
     std::string proxyUser(request.proxyUser), proxyPassword(request.proxyPassword);
     if (!proxyUser.empty() && !proxyPassword.empty() &&
         !(set(CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC)) &&
           set(CURLOPT_PROXYUSERNAME, proxyUser.c_str()) && set(CURLOPT_PROXYPASSWORD, proxyPassword.c_str())))
-        return fail(HttpFailure::credentialsRefused);
+        return failedAnswer(HttpFailure::credentialsRefused);
 
     // The environment's NO_PROXY would otherwise make exceptions to the proxy given.
-    if (!set(CURLOPT_NOPROXY, "")) return fail(HttpFailure::noSession);
+    if (!set(CURLOPT_NOPROXY, "")) return failedAnswer(HttpFailure::noSession);
 
-    if (request.cookieEngine && !set(CURLOPT_COOKIEFILE, "")) return fail(HttpFailure::cookieOptionRefused);
+    if (request.cookieEngine && !set(CURLOPT_COOKIEFILE, "")) return failedAnswer(HttpFailure::cookieOptionRefused);
     // Redirects are followed leg by leg (runLegs), so that every leg is checked and counted on its own.
-    if (!set(CURLOPT_FOLLOWLOCATION, 0L)) return fail(HttpFailure::redirectOptionRefused);
+    if (!set(CURLOPT_FOLLOWLOCATION, 0L)) return failedAnswer(HttpFailure::redirectOptionRefused);
 
     return runLegs(request, std::move(*url), [handle, &request, &proxy](const RedirectChain& chain) {
         return sendCurlLeg(handle, request, chain, proxy);

@@ -12,32 +12,14 @@
 
 #include "platform/codepage.h"
 #include "platform/pending_events.h"
+#include "platform/unique_handle.h"
 #include "platform/http_call.h"
 
 namespace platform {
 namespace {
 
-// The move-only owner of one WinHttp handle (session, connection or request).
-class WinHttpHandle {
-  public:
-    WinHttpHandle() = default;
-    explicit WinHttpHandle(HINTERNET handle) : handle_(handle) {}
-    WinHttpHandle(WinHttpHandle&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
-    WinHttpHandle& operator=(WinHttpHandle&& other) noexcept {
-        std::swap(handle_, other.handle_);
-        return *this;
-    }
-    WinHttpHandle(const WinHttpHandle&) = delete;
-    WinHttpHandle& operator=(const WinHttpHandle&) = delete;
-    ~WinHttpHandle() {
-        if (handle_ != nullptr) WinHttpCloseHandle(handle_);
-    }
-    HINTERNET get() const { return handle_; }
-    explicit operator bool() const { return handle_ != nullptr; }
-
-  private:
-    HINTERNET handle_ = nullptr;
-};
+// The owner of one WinHttp handle (session, connection or request).
+using WinHttpHandle = UniqueHandle<HINTERNET, WinHttpCloseHandle>;
 
 std::wstring wide(std::string_view gbkText) {
     const std::u16string text = toUtf16(gbkText, 936);
@@ -295,15 +277,10 @@ bool allowModernTls(HINTERNET session) {
 }
 
 HttpResponse exchange(const HttpRequest& request) {
-    HttpResponse failed;
-    auto fail = [&failed](HttpFailure failure) {
-        failed.failure = failure;
-        return std::move(failed);
-    };
-    if (!WinHttpCheckPlatform()) return fail(HttpFailure::noTransport);
+    if (!WinHttpCheckPlatform()) return failedAnswer(HttpFailure::noTransport);
     std::optional<HttpUrl> url = splitHttpUrl(request.url);
-    if (!url) return fail(HttpFailure::badUrl);
-    if (!headerLinesAcceptable(request.headerLines)) return fail(HttpFailure::headersRefused);
+    if (!url) return failedAnswer(HttpFailure::badUrl);
+    if (!headerLinesAcceptable(request.headerLines)) return failedAnswer(HttpFailure::headersRefused);
 
     // A session for the legs through the proxy and one for the direct legs, each opened when a leg
     // first needs it; "" means direct whatever the system's proxy settings say. The proxy is named
@@ -325,12 +302,7 @@ HttpResponse exchange(const HttpRequest& request) {
 
     return runLegs(request, std::move(*url), [&](const RedirectChain& chain) {
         HINTERNET session = sessionFor(chain.viaProxy());
-        if (session == nullptr) {
-            LegAnswer none;
-            none.response.failure = HttpFailure::noSession;
-            return none;
-        }
-        return sendLeg(session, request, chain);
+        return session != nullptr ? sendLeg(session, request, chain) : LegAnswer{failedAnswer(HttpFailure::noSession)};
     });
 }
 
