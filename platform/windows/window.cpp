@@ -1,3 +1,7 @@
+// The window on Win32. One file, longer than most: the window's native state (Window::Native), the
+// making of its controls, its message handler and its scaling to the screen's DPI all work on that
+// state, which no other file sees; split, they would need a header of one class's private parts.
+
 #include "platform/window.h"
 
 #include <windows.h>
