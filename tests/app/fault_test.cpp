@@ -13,7 +13,7 @@
 #include "platform/dialogs.h"
 #include "platform/gbk_literal.h"
 #include "platform/list_control.h"
-#include "platform/widgets.h"
+#include "platform/linux/widgets.h"
 #include "research/keyword_query.h"
 #include "research/shared_state.h"
 #include "sim/accounts.h"

@@ -17,7 +17,7 @@
 #include "platform/dialogs.h"
 #include "platform/gbk_literal.h"
 #include "platform/shell_open.h"
-#include "platform/widgets.h"
+#include "platform/linux/widgets.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/test_hosts.h"
 #include "tests/support/wait.h"

@@ -20,9 +20,9 @@
 #include <deque>
 #include <functional>
 
-#include "platform/qt_application.h"
+#include "platform/linux/qt_application.h"
 #include "platform/gbk_literal.h"
-#include "platform/widgets.h"
+#include "platform/linux/widgets.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #else
 #include <QPlainTextEdit>
 
-#include "platform/widgets.h"
+#include "platform/linux/widgets.h"
 #endif
 
 #include "platform/codepage.h"
