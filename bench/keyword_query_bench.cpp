@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFile>
 #include <atomic>
+#include <cstdlib>
 #include <thread>
 
 #include "app/main_window.h"
@@ -28,7 +29,12 @@ namespace {
 
 // A whole run of 200 keywords with no pause against the simulator at 200 records each.
 void WholeRun(benchmark::State& state) {
+    setenv("QUORVIK_SIM", QUORVIK_BUILD_SIM, 0);
     testing_support::SimProcess sim({"--records", "200"});
+    if (!sim.running()) {
+        state.SkipWithError("the simulator did not start: " QUORVIK_BUILD_SIM);
+        return;
+    }
     // Over HTTPS, as the platform answers, with the simulator's authority trusted as the demo does.
     QFile authority(QStringLiteral(QUORVIK_SIM_CA_FILE));
     if (!authority.open(QIODevice::ReadOnly)) {
@@ -40,6 +46,10 @@ void WholeRun(benchmark::State& state) {
     httplib::Client client("127.0.0.1", sim.port());
     auto login = client.Post("/login", httplib::Params{{"username", std::string(sim::kDemoUser)},
                                                        {"password", std::string(sim::kDemoPassword)}});
+    if (!login) {
+        state.SkipWithError(("the simulator's login did not answer: " + httplib::to_string(login.error())).c_str());
+        return;
+    }
     std::string cookies;
     for (const auto& [name, value] : login->headers) {
         if (name == "Set-Cookie") cookies += (cookies.empty() ? "" : "; ") + value.substr(0, value.find(';'));
