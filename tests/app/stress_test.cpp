@@ -36,6 +36,7 @@
 #include "tests/support/sim_process.h"
 #include "tests/support/sim_session.h"
 #include "tests/support/test_hosts.h"
+#include "tests/support/reference_passes.h"
 #include "tests/support/wait.h"
 #include "web/text.h"
 
@@ -88,32 +89,23 @@ std::vector<Served> servedRecords(const std::string& date) {
     return served;
 }
 
-// Every piece of a UTF-8 text that starts and ends on a character boundary.
-std::vector<std::string> characterPieces(const std::string& text) {
-    std::vector<size_t> bounds;
-    for (size_t i = 0; i <= text.size(); ++i) {
-        if (i == text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) bounds.push_back(i);
-    }
-    std::vector<std::string> pieces;
-    for (size_t a = 0; a < bounds.size(); ++a) {
-        for (size_t b = a + 1; b < bounds.size(); ++b) pieces.push_back(text.substr(bounds[a], bounds[b] - bounds[a]));
-    }
-    return pieces;
-}
-
 bool holdsDeleteWord(const Served& s) { return s.wordUtf8.find(kDeleteWord) != std::string::npos; }
 
 // What a filter pass and then a de-duplication pass leave of `served`: the rows without the delete
 // word, of which a row goes when its bid word lies within an earlier row's.
 std::vector<ListRow> filteredAndDeduplicated(const std::vector<Served>& served) {
-    std::unordered_set<std::string> earlier;
-    std::vector<ListRow> kept;
+    std::vector<const Served*> filtered;
+    std::vector<std::string> words;
     for (const Served& s : served) {
         if (holdsDeleteWord(s)) continue;
-        if (!earlier.count(s.wordUtf8)) kept.push_back(s.cells);
-        for (std::string& piece : characterPieces(s.wordUtf8)) earlier.insert(std::move(piece));
+        filtered.push_back(&s);
+        words.push_back(s.wordUtf8);
     }
-    return kept;
+    const std::vector<bool> kept = testing_support::keptByDeduplication(words);
+    std::vector<ListRow> rows;
+    for (size_t i = 0; i < filtered.size(); ++i)
+        if (kept[i]) rows.push_back(filtered[i]->cells);
+    return rows;
 }
 
 // Passes of the storm may end in any order, and a de-duplication pass may remove a row for lying in a
@@ -124,7 +116,7 @@ bool everyInterleavingEndsAlike(const std::vector<Served>& served) {
     std::unordered_set<std::string> inDoomedRows;
     for (const Served& s : served) {
         if (holdsDeleteWord(s)) {
-            for (std::string& piece : characterPieces(s.wordUtf8)) inDoomedRows.insert(std::move(piece));
+            for (std::string& piece : testing_support::characterPieces(s.wordUtf8)) inDoomedRows.insert(std::move(piece));
         } else if (inDoomedRows.count(s.wordUtf8)) {
             return false;
         }

@@ -25,11 +25,11 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "sim/report.h"
+#include "tests/support/reference_passes.h"
 
 namespace {
 
@@ -68,35 +68,25 @@ struct Expected {
     sim::BidRecord record;
 };
 
-// Every piece of a UTF-8 text that starts and ends on a character boundary.
-std::vector<std::string> characterPieces(const std::string& text) {
-    std::vector<size_t> bounds;
-    for (size_t i = 0; i <= text.size(); ++i) {
-        if (i == text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) bounds.push_back(i);
-    }
-    std::vector<std::string> pieces;
-    for (size_t a = 0; a < bounds.size(); ++a) {
-        for (size_t b = a + 1; b < bounds.size(); ++b) pieces.push_back(text.substr(bounds[a], bounds[b] - bounds[a]));
-    }
-    return pieces;
-}
-
 // The records served for the keywords on `date`, less the rows that hold the delete word, less each row
 // whose word lies within the word of an earlier row, numbered 1 to n.
 std::vector<Expected> expectedRows(const std::vector<std::string>& keywords, const std::string& deleteWord,
                                    const std::string& date, int records) {
-    std::vector<Expected> rows;
-    std::unordered_set<std::string> earlier;
+    std::vector<sim::BidRecord> filtered;
     for (const std::string& keyword : keywords) {
-        for (const sim::BidRecord& r : sim::recordsFor(keyword, date, records)) {
-            if (r.word.find(deleteWord) != std::string::npos) continue;
-            if (!earlier.count(r.word)) {
-                rows.push_back({{std::to_string(rows.size() + 1), r.word, r.impression, r.click, hundredths(r.ctr) + "%",
-                                 hundredths(r.cvr) + "%", hundredths(r.avgPrice), r.competition},
-                                r});
-            }
-            for (std::string& piece : characterPieces(r.word)) earlier.insert(std::move(piece));
-        }
+        for (const sim::BidRecord& r : sim::recordsFor(keyword, date, records))
+            if (r.word.find(deleteWord) == std::string::npos) filtered.push_back(r);
+    }
+    std::vector<std::string> words;
+    for (const sim::BidRecord& r : filtered) words.push_back(r.word);
+    const std::vector<bool> kept = testing_support::keptByDeduplication(words);
+    std::vector<Expected> rows;
+    for (size_t i = 0; i < filtered.size(); ++i) {
+        if (!kept[i]) continue;
+        const sim::BidRecord& r = filtered[i];
+        rows.push_back({{std::to_string(rows.size() + 1), r.word, r.impression, r.click, hundredths(r.ctr) + "%",
+                         hundredths(r.cvr) + "%", hundredths(r.avgPrice), r.competition},
+                        r});
     }
     return rows;
 }
