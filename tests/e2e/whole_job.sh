@@ -19,13 +19,18 @@ login_form=(300 50 480 260)
 user_folders=(home config cache data state runtime)
 
 # The window manager keeps its files in a home folder of its own, apart from the test's and the
-# program's.
+# program's. The program starts only once the window manager runs: a window mapped while openbox is
+# still starting can be left unmapped for good (seen on a loaded machine), and the job would wait
+# for a window that never shows. openbox runs its --startup command once it manages windows.
 prepare_system() {
   local wm_home="$out/openbox-home"
   mkdir -p "$wm_home"
   HOME="$wm_home" XDG_CONFIG_HOME="$wm_home/.config" XDG_CACHE_HOME="$wm_home/.cache" \
-    XDG_DATA_HOME="$wm_home/.local/share" XDG_STATE_HOME="$wm_home/.local/state" openbox >/dev/null 2>&1 &
+    XDG_DATA_HOME="$wm_home/.local/share" XDG_STATE_HOME="$wm_home/.local/state" \
+    openbox --startup "touch '$out/openbox-running'" >/dev/null 2>&1 &
   pids+=("$!")
+  for _ in $(seq 1 300); do [ -e "$out/openbox-running" ] && break; sleep 0.1; done
+  [ -e "$out/openbox-running" ] || fail "the window manager did not start"
   local f
   for f in "${user_folders[@]}"; do mkdir -p "$out/user/$f"; done
   chmod 700 "$out/user/runtime"
