@@ -9,6 +9,7 @@
 #include <QFile>
 #include <atomic>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "app/main_window.h"
@@ -32,7 +33,7 @@ void WholeRun(benchmark::State& state) {
     setenv("QUORVIK_SIM", QUORVIK_BUILD_SIM, 0);
     testing_support::SimProcess sim({"--records", "200"});
     if (!sim.running()) {
-        state.SkipWithError("the simulator did not start: " QUORVIK_BUILD_SIM);
+        state.SkipWithError((std::string("the simulator did not start: ") + std::getenv("QUORVIK_SIM")).c_str());
         return;
     }
     // Over HTTPS, as the platform answers, with the simulator's authority trusted as the demo does.
