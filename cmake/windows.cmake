@@ -90,6 +90,14 @@ if(QUORVIK_BENCH)
     ${PROJECT_SOURCE_DIR}/tests/support/test_hosts.cpp ${PROJECT_SOURCE_DIR}/packaging/windows/quorvik.rc)
   set_target_properties(window_list_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
   target_link_libraries(window_list_bench PRIVATE app test_support quorvik_benchmark)
+  # Each also runs once under wine as a test, every case for one iteration and no figure read, as on
+  # Linux (bench/CMakeLists.txt): it fails when the benchmark stops short or one of its own checks of
+  # its result fails ("ERROR OCCURRED").
+  foreach(stem text_bench pattern_matcher_bench report_bench export_bench window_list_bench)
+    add_test(NAME bench_${stem}_runs COMMAND ${PROJECT_SOURCE_DIR}/tests/support/windows/with_display.sh
+      ${PROJECT_SOURCE_DIR}/scripts/wine-run ${CMAKE_BINARY_DIR} $<TARGET_FILE:${stem}> --benchmark_min_time=0.000001)
+    set_tests_properties(bench_${stem}_runs PROPERTIES TIMEOUT 600 FAIL_REGULAR_EXPRESSION "ERROR OCCURRED")
+  endforeach()
 endif()
 
 # The setup program and the portable zip of quorvik.exe (packaging/windows); after the program's own
