@@ -8,6 +8,8 @@
 #include <optional>
 
 #include "platform/codepage.h"
+#include "research/bid_word.h"
+#include "research/line_blanks.h"
 #include "web/pattern_matcher.h"
 #include "web/text.h"
 
@@ -123,11 +125,14 @@ std::vector<platform::ListRow> rowsFromAnswer(std::string_view decodedAnswer) {
             if (f == 0) {
                 removeAll(value, "<b>");
                 removeAll(value, "<\\/b>");
+                // A NUL of the word, raw or escaped, becomes a blank there, as every control character.
+                value = decodeBidWord(value);
+            } else {
+                // The program's texts hold no NUL, and an answer's "%00" must not bring one into the
+                // list (nor into an export). A figure ends at its first NUL, as a NUL-terminated string
+                // reads it: cut rather than drop, so no new figure is made by joining the pieces.
+                value.resize(std::min(value.find('\0'), value.size()));
             }
-            // The program's texts hold no NUL, and an answer's "%00" must not bring one into the list
-            // (nor into an export). A cell ends at its first NUL, as a NUL-terminated string reads
-            // it: cut rather than drop, so no new text is made by joining the pieces around it.
-            value.resize(std::min(value.find('\0'), value.size()));
             std::string& cell = rows[j - 1][f + 1];
             if (f == 3 || f == 4) {
                 cell = scaledFigure(value) + "%";
@@ -143,17 +148,17 @@ std::vector<platform::ListRow> rowsFromAnswer(std::string_view decodedAnswer) {
 
 KeywordLines keywordLines(std::u16string_view boxText) {
     KeywordLines lines;
-    // splitOnDelimiter's rule: empty lines stay, except one after the last line break.
     size_t start = 0;
     while (start < boxText.size()) {
         const size_t end = std::min(boxText.find(u"\r\n", start), boxText.size());
-        const std::u16string_view line = boxText.substr(start, end - start);
+        const std::u16string_view line = withoutEndBlanks(boxText.substr(start, end - start));
+        start = end + 2;
+        if (line.empty()) continue;
         if (std::optional<std::string> keyword = platform::fromUtf16Exact(line, 936)) {
             lines.keywords.push_back(std::move(*keyword));
         } else {
             lines.unreadable.emplace_back(line);
         }
-        start = end + 2;
     }
     return lines;
 }

@@ -17,10 +17,10 @@ namespace research {
 // with one message box that names those keywords and the ones whose answer held no bid word.
 void runKeywordQuery();
 
-// The lines of keywordBox's text, split at CR LF as splitOnDelimiter splits: each line in code page
-// 936 among `keywords`, or, when it holds a character that code page lacks, among `unreadable` as
-// typed. keywordLines(u"男装\r\n❤爱心\r\n\r\nab\r\n") gives keywords {"男装", "", "ab"} (code page
-// 936) and unreadable {u"❤爱心"}.
+// The lines of keywordBox's text, split at CR LF, each without its end blanks (line_blanks.h): each
+// line in code page 936 among `keywords`, or, when it holds a character that code page lacks, among
+// `unreadable` as typed. A line left empty is no keyword. keywordLines(u"男装\r\n❤爱心\r\n\r\n ab\r\n")
+// gives keywords {"男装", "ab"} (code page 936) and unreadable {u"❤爱心"}.
 struct KeywordLines {
     std::vector<std::string> keywords;
     std::vector<std::u16string> unreadable;
@@ -57,8 +57,8 @@ std::string reportBody(std::string_view token);
 std::string scaledFigure(std::string_view text);
 
 // The rows of one decoded answer (code page 936), each with its eight cells, column 0 left empty for
-// the running number. One search per field serves every row. A cell holds no NUL: it ends where the
-// field's first NUL stood.
+// the running number. One search per field serves every row. The word is read as the platform means
+// it (decodeBidWord); a figure holds no NUL: it ends where the field's first NUL stood.
 std::vector<platform::ListRow> rowsFromAnswer(std::string_view decodedAnswer);
 
 }  // namespace research

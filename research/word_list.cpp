@@ -70,8 +70,10 @@ void filterWordList() {
         }
     }
 
+    const int removedCount = static_cast<int>(removed.size());
     c.resultList->deleteRows(std::move(removed), kNumberColumn);
-    platform::setControlText(c.statusLabel, platform::gbk("筛选完毕"));
+    platform::setControlText(c.statusLabel,
+                             filterStatusText(static_cast<int>(keywords.size()) - removedCount, removedCount));
 }
 
 void renumberRows() {

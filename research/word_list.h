@@ -11,9 +11,10 @@ namespace research {
 // "提示:共" rows "/去除" removed, now and then during a long pass and exactly at its end; an empty
 // list writes no status.
 void dedupeWordList();
-// Removes every row whose keyword contains a line of deleteWordsBox (empty lines are no delete
-// words), then renumbers and shows "筛选完毕". Holds filterLock, so a second run waits;
-// an edit of the box during a run applies to the rows not yet examined.
+// Removes every row whose keyword contains a line of deleteWordsBox (without its end blanks; a line
+// left empty is no delete word), then renumbers and shows "筛选完毕:共" rows "/去除" removed. Holds
+// filterLock, so a second run waits; an edit of the box during a run applies to the rows not yet
+// examined.
 void filterWordList();
 // Writes 1, 2, 3 ... into the number column.
 void renumberRows();

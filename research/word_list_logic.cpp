@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/gbk_literal.h"
+#include "research/line_blanks.h"
 #include "web/text.h"
 
 namespace research {
@@ -166,8 +167,10 @@ DedupeDecision decideDedupe(std::span<const std::string_view> keywords,
 }
 
 std::vector<std::string> deleteWordsOf(std::string_view boxText) {
-    std::vector<std::string> words = web::splitOnDelimiter(boxText, "\r\n");
-    std::erase_if(words, [](const std::string& word) { return word.empty(); });
+    std::vector<std::string> words;
+    for (const std::string& line : web::splitOnDelimiter(boxText, "\r\n")) {
+        if (const std::string_view word = withoutEndBlanks(line); !word.empty()) words.emplace_back(word);
+    }
     return words;
 }
 
@@ -179,6 +182,12 @@ bool holdsDeleteWord(std::string_view keyword, const std::vector<std::string>& d
 
 std::string dedupeStatusText(int rowCount, int removed) {
     static const std::string head = platform::gbk("提示:共");
+    static const std::string middle = platform::gbk("/去除");
+    return head + std::to_string(rowCount) + middle + std::to_string(removed);
+}
+
+std::string filterStatusText(int rowCount, int removed) {
+    static const std::string head = platform::gbk("筛选完毕:共");
     static const std::string middle = platform::gbk("/去除");
     return head + std::to_string(rowCount) + middle + std::to_string(removed);
 }

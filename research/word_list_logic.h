@@ -62,9 +62,9 @@ struct DedupeDecision {
 DedupeDecision decideDedupe(std::span<const std::string_view> keywords,
                             const std::function<void(int rowsLeft, int removed)>& afterRow = {});
 
-// The delete words of deleteWordsBox's text: its lines split at CR LF, without the empty ones, which
-// would match every keyword and empty the list. Every other line is kept exactly, blanks included.
-// deleteWordsOf("\r\na\r\n\r\n b\r\n") == {"a", " b"}; a text of empty lines gives {}.
+// The delete words of deleteWordsBox's text: its lines split at CR LF, each without its end blanks
+// (line_blanks.h), without the lines left empty, which would match every keyword and empty the list.
+// deleteWordsOf("\r\na\r\n \r\n b c\t\r\n") == {"a", "b c"}; a text of blank lines gives {}.
 std::vector<std::string> deleteWordsOf(std::string_view boxText);
 
 // True when `keyword` contains one of the delete words (textPosition, case-sensitive). An empty delete
@@ -73,5 +73,7 @@ bool holdsDeleteWord(std::string_view keyword, const std::vector<std::string>& d
 
 // "提示:共" + rowCount + "/去除" + removed, in code page 936.
 std::string dedupeStatusText(int rowCount, int removed);
+// The filter's last status in the same shape: "筛选完毕:共" + rowCount + "/去除" + removed.
+std::string filterStatusText(int rowCount, int removed);
 
 }  // namespace research

@@ -144,8 +144,10 @@ INSTANTIATE_TEST_SUITE_P(
                          [](std::vector<platform::ListRow>& served) {
                              served[1][1].insert(0, std::string(sim::kLongWordBytes, 'x'));
                          }},
-                    // %00 and more text after a word: the cell ends where the NUL stood.
-                    Case{"report:nul-escape:1", Faulty::asServed},
+                    // %00 and more text after a word: a blank where the NUL stood, as for every
+                    // control character of a word.
+                    Case{"report:nul-escape:1", Faulty::asServed, Named::nowhere,
+                         [](std::vector<platform::ListRow>& served) { served[1][1] += " tail"; }},
                     // Not followed: a failure, cookies kept.
                     Case{"report:ftp-redirect:1", Faulty::none, Named::failed},
                     // Behind a head that declares GB2312 the answer reads as code page 936

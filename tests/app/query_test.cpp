@@ -166,21 +166,21 @@ TEST_F(QueryTest, SendsOneRequestPerLineAndReadsTheSampleRecord) {
                   "\"ctr\":\"292\",\"cvr\":\"150\",\"avgPrice\":\"87\",\"competition\":\"410\"}]}");
     for (int i = 0; i < 5; ++i) controls_->resultList->appendRows({{}}, 0);
 
-    typeKeywords(gbk("男装\r\n\r\nab"));
+    // Blanks at a line's ends mean nothing, and a line left empty is no keyword.
+    typeKeywords(gbk(" 男装\t\r\n\r\n \r\n\u3000ab\u3000"));
     clickQuery();
-    ASSERT_TRUE(waitForRows(8));
+    ASSERT_TRUE(waitForRows(7));
 
     const std::string date = research::reportDate(0, research::localToday());
     const std::string body = research::reportBody("TK");
     EXPECT_THAT(server.requests(),
                 testing::ElementsAre(
                     "/report/getRelatedBidwordList.htm?bidwordstr=%E7%94%B7%E8%A3%85&theDate=" + date + " " + body,
-                    "/report/getRelatedBidwordList.htm?bidwordstr=&theDate=" + date + " " + body,
                     "/report/getRelatedBidwordList.htm?bidwordstr=%61%62&theDate=" + date + " " + body));
     const platform::ListRow sample = {"6", gbk("男装春款"), "1200", "35", "2.92%", "1.5%", "0.87", "410"};
     EXPECT_EQ(controls_->resultList->snapshot()[5], sample);
-    EXPECT_EQ(controls_->resultList->cellText(7, 0), "8");
-    EXPECT_EQ(research::sessionCookies().get(), "isg=3; cookie2=abc");
+    EXPECT_EQ(controls_->resultList->cellText(6, 0), "7");
+    EXPECT_EQ(research::sessionCookies().get(), "isg=2; cookie2=abc");
 }
 
 TEST_F(QueryTest, AnswersWithoutBidWordsAndFailedRequestsAddNoRows) {
@@ -231,7 +231,7 @@ TEST_F(QueryTest, TwoQuickClicksGiveTwoRunsOneAfterTheOther) {
     platform::setControlText(controls_->deleteWordsBox, "nothing");
     QTest::mouseClick(platform::widget(controls_->filterButton), Qt::LeftButton);
     EXPECT_TRUE(testing_support::waitFor(
-        [&] { return platform::controlText(controls_->statusLabel) == gbk("筛选完毕"); }));
+        [&] { return platform::controlText(controls_->statusLabel).starts_with(gbk("筛选完毕")); }));
     EXPECT_EQ(server.requests().size(), 1u);
 
     server.release();

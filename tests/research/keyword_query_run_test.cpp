@@ -208,11 +208,12 @@ TEST_F(KeywordQueryRun, OneBoxAtTheEndNamesEveryKeywordThatBroughtNoRows) {
                          {"断开", Answer::cutShort}});
     testing_support::testHosts().backendHost = server.host();
     typeInto(window_.control("keywordBox"),
-             u"男装\r\n❤爱心\r\n500\r\n无词\r\n한국어\r\n断开\r\n\r\n𠮷野家\r\nab\r\n");
+             u"男装\r\n❤爱心\r\n500\r\n无词\r\n한국어\r\n断开\r\n\r\n 𠮷野家\t\r\n \r\n\u3000ab\r\n");
     platform::queueMessageAnswer(platform::Answer::Ok);
     runQuery();
 
-    EXPECT_THAT(server.asked(), ElementsAre("男装", "500", "无词", "断开", "", "ab"));
+    // Lines left empty without their end blanks are not sent, nor named.
+    EXPECT_THAT(server.asked(), ElementsAre("男装", "500", "无词", "断开", "ab"));
     EXPECT_THAT(list_.snapshot(),
                 ElementsAre(rowOf("男装-1", 1), rowOf("男装-2", 2), rowOf("ab-1", 3), rowOf("ab-2", 4)));
     const std::u16string expected =
@@ -245,13 +246,13 @@ INSTANTIATE_TEST_SUITE_P(Answers, AnswerBreakingOff, testing::Values(Answer::cut
                              return std::string(info.param == Answer::cutShort ? "CutShort" : "BrokenChunks");
                          });
 
-// A run where every keyword brought rows, or only the empty line brought none, shows no box.
+// A run where every keyword brought rows shows no box; lines of blanks are no keywords.
 TEST_F(KeywordQueryRun, NothingToNameShowsNoBox) {
     ReportServer server({{"", Answer::noBidWord}});
     testing_support::testHosts().backendHost = server.host();
-    typeInto(window_.control("keywordBox"), u"男装\r\n\r\n?");
+    typeInto(window_.control("keywordBox"), u"男装\r\n\r\n \r\n\u3000\r\n?");
     runQuery();
-    EXPECT_THAT(server.asked(), ElementsAre("男装", "", "?"));
+    EXPECT_THAT(server.asked(), ElementsAre("男装", "?"));
     EXPECT_EQ(list_.rowCount(), 4);
     EXPECT_THAT(platform::shownMessagesUtf16(), ElementsAre());
 }

@@ -13,6 +13,7 @@
 
 #include "platform/codepage.h"
 #include "platform/gbk_literal.h"
+#include "research/bid_word.h"
 #include "web/text.h"
 
 namespace {
@@ -31,12 +32,16 @@ TEST(KeywordLines, SetsApartTheLinesCodePage936CannotHold) {
     };
     const Case cases[] = {
         {u"", {}, {}},
-        {u"男装\r\n\r\nab\r\n", {"男装", "", "ab"}, {}},
-        {u"\r\n", {""}, {}},
+        {u"男装\r\n\r\nab\r\n", {"男装", "ab"}, {}},  // an empty line is no keyword
+        {u"\r\n", {}, {}},
         {u"❤爱心\r\n한국어\r\n𠮷野家", {}, {u"❤爱心", u"한국어", u"𠮷野家"}},
-        {u"a\r\n❤\r\n\r\nb?\r\n", {"a", "", "b?"}, {u"❤"}},
+        {u"a\r\n❤\r\n\r\nb?\r\n", {"a", "b?"}, {u"❤"}},
         {u"€\r\n\xF8F5\r\n\xD800", {"€", "\xEF\xA3\xB5"}, {u"\xD800"}},  // lone surrogate: no keyword
-        {u"a\nb\r\n c ", {"a\nb", " c "}, {}},
+        // Blanks at a line's ends mean nothing, and a line left empty is no keyword; blanks inside stay.
+        {u"a\nb\r\n c ", {"a\nb", "c"}, {}},
+        {u" \r\n\t\r\n\u3000\r\n", {}, {}},
+        {u"\u3000夏季 连衣裙\t\r\n 2024 \r\n ❤ ", {"夏季 连衣裙", "2024"}, {u"❤"}},
+        {u"隆\u3000\r\n\u3000、", {"隆", "、"}, {}},  // 隆 and 、 end and begin with the byte 0xA1
     };
     for (const Case& c : cases) {
         const research::KeywordLines lines = research::keywordLines(c.box);
@@ -139,12 +144,57 @@ std::string record(const char* word, const char* impression, const char* click, 
            competition + "\"}";
 }
 
+// The word as the platform means it. Inputs and outputs are written here in UTF-8 and compared in code
+// page 936.
+TEST(DecodeBidWord, ReadsTheJsonEscapesOfTheWord) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"手机壳\\/保护套", "手机壳/保护套"},
+        {"12\\\"寸", "12\"寸"},
+        {"C:\\\\路径", "C:\\路径"},
+        {"连衣裙\\u0009夏季", "连衣裙 夏季"},
+        {"T\\u6064\\/\\u77ed\\u8896", "T恤/短袖"},
+        {"\\u6D4b\\u20AC", "测€"},  // either case of hexadecimal digits; € is 0x80 in code page 936
+        {"a\\bb\\fc\\nd\\re\\tf", "a b c d e f"},
+        {"\\u0000\\u001f\\u0020", "   "},
+        {"a\tb\nc\rd\x1F", "a b c d "},  // raw control characters
+        // A surrogate pair is one character (none that code page 936 holds); a lone surrogate is "?".
+        {"\\uD83D\\uDE00!", "?!"},
+        {"\\ud83d", "?"},
+        {"\\ud83dx\\ude00", "?x?"},
+        {"\\uD83D\\u0041", "?A"},
+        {"\\uDE00\\uD83D", "??"},
+        {"\\u2764爱心", "?爱心"},  // ❤ is no character of code page 936
+        // Any other backslash stays, and what an escape gives is not read again.
+        {"\\x\\u12\\u12G4\\U6064\\ a\\", "\\x\\u12\\u12G4\\U6064\\ a\\"},
+        {"\\\\u6064", "\\u6064"},
+        {"\\u005c/\\u005Cn", "\\/\\n"},
+        {"", ""},
+        // 乗 and 俓 end with the byte 0x5C, the backslash: read by characters, neither escapes what follows.
+        {"乗n俓u6064乗\"", "乗n俓u6064乗\""},
+    };
+    for (const auto& [word, expected] : cases) {
+        EXPECT_EQ(research::decodeBidWord(gbk(word)), gbk(expected)) << word;
+    }
+    // A raw NUL is a blank too, and a first byte without its second byte is no character.
+    EXPECT_EQ(research::decodeBidWord(std::string("a\0b", 3)), "a b");
+    EXPECT_EQ(research::decodeBidWord("\x81\t\x81"), "? ?");
+    EXPECT_EQ(research::decodeBidWord("\x80\xFF"), "\x80\xFF");  // one-byte characters of code page 936
+}
+
 TEST(RowsFromAnswer, CleansTheSevenFieldsOfEachRecord) {
     const std::string answer = gbk("{\"result\":[" + record("<b>男装<\\/b>春款", "1200", "35", "292", "150", "87", "410") +
                                    "," + record("a<b>b</b>", "1", "2", "3", "", "x", "9") + "]}");
     EXPECT_THAT(research::rowsFromAnswer(answer),
                 ElementsAre(ElementsAre("", gbk("男装春款"), "1200", "35", "2.92%", "1.5%", "0.87", "410"),
                             ElementsAre("", "ab</b>", "1", "2", "0.03%", "0%", "0", "9")));
+}
+
+// The word's escapes are read after its marks are removed; the figures stay as the answer has them.
+TEST(RowsFromAnswer, ReadsTheWordsEscapesAndLeavesTheFigures) {
+    const std::string answer =
+        "{\"result\":[" + record("<b>T\\u6064<\\/b>\\/\\u77ed\\u8896", "1\\/2", "2", "3", "4", "5", "a\\tb") + "]}";
+    EXPECT_THAT(research::rowsFromAnswer(answer),
+                ElementsAre(ElementsAre("", gbk("T恤/短袖"), "1\\/2", "2", "0.03%", "0.04%", "0.05", "a\\tb")));
 }
 
 TEST(RowsFromAnswer, TakesTheJthMatchOfEachFieldOnItsOwn) {
@@ -171,15 +221,15 @@ TEST(RowsFromAnswer, ALongFieldIsReadWhole) {
                             ElementsAre("", "c", "13", "14", "0.15%", "0.16%", "0.17", "18")));
 }
 
-// An escaped NUL in the raw answer ends its cell there; the rest of the row and the rows around it
-// are as sent.
-TEST(RowsFromAnswer, ACellEndsAtItsFirstNul) {
+// An escaped NUL in the raw answer ends a figure there, and is a blank in a word; the rest of the row
+// and the rows around it are as sent.
+TEST(RowsFromAnswer, AFigureEndsAtItsFirstNulAWordHasABlankThere) {
     const std::string raw = "{\"result\":[" + record("a", "1", "2", "3", "4", "5", "6") + "," +
                             record("%E7%94%B7%00tail", "7%00x", "8", "9%0012", "10", "11", "%0012") + "," +
                             record("c", "13", "14", "15", "16", "17", "18") + "]}";
     EXPECT_THAT(research::rowsFromAnswer(web::urlDecode(raw, true)),
                 ElementsAre(ElementsAre("", "a", "1", "2", "0.03%", "0.04%", "0.05", "6"),
-                            ElementsAre("", gbk("男"), "7", "8", "0.09%", "0.1%", "0.11", ""),
+                            ElementsAre("", gbk("男 tail"), "7", "8", "0.09%", "0.1%", "0.11", ""),
                             ElementsAre("", "c", "13", "14", "0.15%", "0.16%", "0.17", "18")));
 }
 

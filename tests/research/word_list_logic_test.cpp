@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/gbk_literal.h"
+#include "research/line_blanks.h"
 #include "web/text.h"
 
 namespace {
@@ -60,9 +61,10 @@ TEST(DecideDedupe, ReportsEveryRowAsTheStatusCountsIt) {
     EXPECT_THAT(seen, ElementsAre(std::pair(6, 0), std::pair(6, 0), std::pair(5, 1), std::pair(5, 1),
                                   std::pair(5, 1), std::pair(4, 2)));
     EXPECT_EQ(research::dedupeStatusText(4, 2), gbk("提示:共4/去除2"));
+    EXPECT_EQ(research::filterStatusText(588, 2), gbk("筛选完毕:共588/去除2"));
 }
 
-TEST(DeleteWordsOf, SkipsEmptyLinesAndKeepsTheOthersExactly) {
+TEST(DeleteWordsOf, DropsEndBlanksAndSkipsTheLinesLeftEmpty) {
     struct Case {
         const char* box;
         std::vector<std::string> words;
@@ -73,12 +75,41 @@ TEST(DeleteWordsOf, SkipsEmptyLinesAndKeepsTheOthersExactly) {
         {"a\r\n\r\n", {"a"}},
         {"\r\n\r\n\r\n", {}},
         {"", {}},
-        {" \r\n a \r\n\t", {" ", " a ", "\t"}},
-        {"\xC4\xE3\r\n\r\nb\r", {"\xC4\xE3", "b\r"}},  // a lone CR is no line break
+        {" \r\n a \r\n\t", {"a"}},
+        {" 2024 \r\n\xA1\xA1\t\xA1\xA1\r\n\xA1\xA1" "a b\xA1\xA1", {"2024", "a b"}},  // A1A1: U+3000
+        {"\xC4\xE3\r\n\r\nb\r", {"\xC4\xE3", "b\r"}},  // a lone CR is no line break, nor a blank
     };
     for (const Case& c : cases) {
         EXPECT_EQ(research::deleteWordsOf(c.box), c.words) << testing::PrintToString(std::string(c.box));
     }
+}
+
+// Read by characters: a second byte 0xA1 followed by a first byte 0xA1 is no ideographic space, and
+// neither is a character whose second byte is 0x20 or 0x09 (no such character exists, but the walk
+// must not read one as a blank).
+TEST(WithoutEndBlanks, ReadsTheLineByCharacters) {
+    struct Case {
+        std::string_view line;
+        std::string_view kept;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {" ", ""},
+        {"\t \xA1\xA1 ", ""},
+        {" a b ", "a b"},
+        {"\xA1\xA1\xC4\xE3\xA1\xA1", "\xC4\xE3"},
+        {"\xC2\xA1\xA1\xA1", "\xC2\xA1"},              // 隆 then U+3000
+        {"\xC2\xA1\xA1", "\xC2\xA1\xA1"},              // 隆 then a lone first byte
+        {"\xA1\xA1\xA1\xA2\xA1\xA1", "\xA1\xA2"},     // U+3000 、 U+3000
+        {"a\xA1\xA1\xA1", "a\xA1\xA1\xA1"},            // the lone first byte at the end is no blank
+        {"\xB0 \xB0\t", "\xB0 \xB0\t"},                // 0xB0 takes the blank after it
+        {"\r a\r", "\r a\r"},                           // CR is no blank
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(research::withoutEndBlanks(c.line), c.kept) << testing::PrintToString(std::string(c.line));
+    }
+    EXPECT_EQ(research::withoutEndBlanks(std::u16string_view(u"\u3000\t 男装 春款 \u3000")), u"男装 春款");
+    EXPECT_EQ(research::withoutEndBlanks(std::u16string_view(u" \u3000\t")), u"");
 }
 
 TEST(HoldsDeleteWord, SearchesCaseSensitiveSubstrings) {

@@ -185,11 +185,16 @@ struct FilterCase {
 TEST_F(WordListTest, FilterRemovesRowsHoldingADeleteWord) {
     const FilterCase cases[] = {
         {"男", {"男装", "女装", "男鞋春款", "童装", "暖男"}, {"女装", "童装"}},
-        // Empty lines are no delete words, wherever they stand; the other lines keep their blanks.
+        // Empty lines are no delete words, wherever they stand.
         {"a\n\nb", {"xyz", "", "a", "cb", "q"}, {"xyz", "", "q"}},
         {"\na\n\n", {"xyz", "ab", "q"}, {"xyz", "q"}},
         {"\n\n\n", {"xyz", "", "q"}, {"xyz", "", "q"}},
-        {"\n \n", {"a b", "ab", " "}, {"ab"}},
+        // Blanks at a line's ends cannot be seen and mean nothing; a line of blanks is no delete word.
+        // Blanks inside a line keep their meaning.
+        {"\n \n", {"夏季 连衣裙", "ab", " "}, {"夏季 连衣裙", "ab", " "}},
+        {" 2024 \n\t\u3000", {"2024新款", "男装2024", "20 24"}, {"20 24"}},
+        {"\u3000连衣裙\u3000", {"夏季连衣裙", "连衣裙 长款", "裙"}, {"裙"}},
+        {"夏季 连衣裙\t", {"夏季 连衣裙", "夏季连衣裙"}, {"夏季连衣裙"}},
         {"a\n", {"a", "xa", "b", ""}, {"b", ""}},  // no delete word after the last line break
         {"abc", {"ABC", "abc", "xabcx"}, {"ABC"}},
         {"", {"a", "b"}, {"a", "b"}},
@@ -203,7 +208,9 @@ TEST_F(WordListTest, FilterRemovesRowsHoldingADeleteWord) {
         platform::setControlText(statusLabel_, "");
         runOnWorker(&research::filterWordList);
         EXPECT_THAT(keywords(), ElementsAreArray(inGbk(c.kept))) << c.box;
-        EXPECT_EQ(status(), gbk("筛选完毕"));
+        const auto kept = std::to_string(c.kept.size());
+        const auto removed = std::to_string(c.rows.size() - c.kept.size());
+        EXPECT_EQ(status(), gbk("筛选完毕:共" + kept + "/去除" + removed)) << c.box;
         expectWholeNumberedRows();
     }
 }
@@ -227,7 +234,7 @@ TEST_F(WordListTest, AQueuedFilterWaitsAndReadsTheBoxWhenItsTurnComes) {
     EXPECT_TRUE(testing_support::waitFor([&] { return done.load(); }));
     worker.join();
     EXPECT_THAT(keywords(), ElementsAre("a", "c"));
-    EXPECT_EQ(status(), gbk("筛选完毕"));
+    EXPECT_EQ(status(), gbk("筛选完毕:共2/去除1"));
 }
 
 TEST_F(WordListTest, RenumberWritesOnlyTheNumberColumn) {
