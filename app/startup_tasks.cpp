@@ -56,7 +56,7 @@ void checkUpdateNotice() {
     // The program closes either way; an address the system could not open is shown first, so that
     // the seller can open it by hand instead of seeing the program vanish at every start.
     if (!address.empty() && !platform::shellOpen(address)) {
-        platform::showMessage(gbk("无法打开以下网址，请手动打开：") + "\r\n" + address);
+        platform::showMessage(gbk("有新版本，但无法打开下载网址，请手动打开：") + "\r\n" + address);
     }
     if (platform::Control* window = research::mainControls().mainWindow) platform::closeWindow(window);
 }

@@ -28,10 +28,12 @@ struct SaveDialogSetup {
     std::string initialName;           // shown in the name field, e.g. "*.xls"
     std::string filter;                // "label|pattern|label|pattern", e.g. "(*.xls)|*.xls|(*.xlsx)|*.xlsx"
     bool confirmOverwrite = true;      // ask before replacing an existing file
+    bool extensionOfType = false;      // a name typed without an extension gets the chosen type's
 };
 
 // The common save-file dialog of the main window. Not shown until show(); a name typed without an
-// extension is used as typed. A name holding "*" or "?" is a pattern, not a file name, and a folder
+// extension is used as typed, or with extensionOfType gets the extension of the chosen type's first
+// pattern ("report" with (*.xlsx) chosen is report.xlsx), before the overwrite question. A name holding "*" or "?" is a pattern, not a file name, and a folder
 // that does not exist is refused with a message: the dialog stays open for both.
 class FileDialog {
 public:

@@ -8,6 +8,7 @@
 
 #include "platform/controls.h"
 #include "platform/dialogs.h"
+#include "platform/file_failure.h"
 #include "platform/files.h"
 #include "platform/gbk_literal.h"
 #include "platform/list_control.h"
@@ -48,7 +49,7 @@ void exportList(platform::ListControl* list, platform::Control* progressBar, pla
     });
     platform::setControlText(exportLabel, platform::gbk("整合完毕"));
 
-    fileDialog->setup({"*.xls", "(*.xls)|*.xls|(*.xlsx)|*.xlsx", true});
+    fileDialog->setup({"*.xls", "(*.xls)|*.xls|(*.xlsx)|*.xlsx", true, true});
     if (!fileDialog->show()) {
         platform::runBesideUiThread([&] { rows = {}; });
         return;
@@ -56,21 +57,42 @@ void exportList(platform::ListControl* list, platform::Control* progressBar, pla
     const std::filesystem::path file = fileDialog->fileName();
 
     platform::FileWrite written;
+    int cutCells = 0;
     platform::runBesideUiThread([&] {
-        std::optional<std::string> bytes = wantsWorkbook(file) ? exportWorkbook(titles, rows, file) : content;
-        // A failed or interrupted export leaves an existing file as it was.
-        if (bytes) written = platform::replaceFile(file, *bytes);
+        if (file.filename().native().size() > platform::native::kLongestName) {
+            // Refused before any write, in the same words on every system: some name the failure
+            // of such a name by what it is, others only as a file not found.
+            written = {false, platform::failureWords(platform::FileFailure::nameTooLong)};
+        } else if (wantsWorkbook(file)) {
+            WorkbookBytes book = exportWorkbook(titles, rows, file);
+            cutCells = book.cutCells;
+            // A failed or interrupted export leaves an existing file as it was.
+            written = book.bytes ? platform::replaceFile(file, *book.bytes) : platform::FileWrite{false, book.failure};
+        } else {
+            written = platform::replaceFile(file, content);
+        }
         rows = {};
     });
     if (!written.written) {
-        // The system's reason on a line of its own: a workbook still open in the spreadsheet program
-        // is the usual one, and the seller can close it and export again.
-        std::string message = platform::gbk("文件导出失败：") + platform::pathText(file, 936);
-        if (!written.failure.empty()) message += "\r\n" + written.failure;
-        platform::showMessage(message);
+        platform::showMessage(exportFailureMessage(file, written.failure));
         return;
     }
-    if (platform::askYesNo(platform::gbk("文件已经导出 是否马上打开？"))) platform::openFile(file);
+    std::string question = platform::gbk("文件已经导出 是否马上打开？");
+    if (cutCells > 0) question += "\r\n" + cutCellsNote(cutCells);
+    if (platform::askYesNo(question) && !platform::openFile(file)) {
+        platform::showMessage(platform::gbk("无法打开文件，请手动打开：") + "\r\n" + platform::pathText(file, 936));
+    }
+}
+
+std::string exportFailureMessage(const std::filesystem::path& file, std::string_view reason) {
+    // The reason on a line of its own, then what the seller can do about it.
+    std::string message = platform::gbk("文件导出失败：") + platform::pathText(file, 936);
+    if (!reason.empty()) message += "\r\n" + std::string(reason);
+    return message + "\r\n" + platform::gbk("请换一个文件夹或文件名后再试。");
+}
+
+std::string cutCellsNote(int cutCells) {
+    return platform::gbk("有 ") + std::to_string(cutCells) + platform::gbk(" 个单元格超过 32767 个字符，.xlsx 中已截断。");
 }
 
 }  // namespace research

@@ -3,12 +3,14 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <filesystem>
 #include <system_error>
 #include <utility>
 
 #include "platform/codepage.h"
+#include "platform/file_failure.h"
 #include "platform/files.h"
 #include "platform/gbk_literal.h"
 
@@ -71,23 +73,52 @@ private:
     lxw_workbook* handle_ = nullptr;
 };
 
-std::string toUtf8(std::string_view gbk) { return platform::fromUtf16(platform::toUtf16(gbk, 936), 65001); }
+// A cell's text in UTF-8, cut to what a workbook cell holds; `cut` counts the cells cut.
+std::string cellText(std::string_view gbk, int& cut) {
+    std::u16string text = platform::toUtf16(gbk, 936);
+    if (text.size() > static_cast<size_t>(kWorkbookCellCharacters)) {
+        size_t keep = kWorkbookCellCharacters;
+        if (text[keep - 1] >= 0xD800 && text[keep - 1] <= 0xDBFF) --keep;  // never half a pair
+        text.resize(keep);
+        ++cut;
+    }
+    return platform::fromUtf16(text, 65001);
+}
 
-bool writeSheet(lxw_workbook* book, const std::vector<std::string>& titles,
-                const std::vector<platform::ListRow>& rows) {
+// The C library's errno for the seller: our words for a common cause, else the system's; "" for none.
+std::string errnoReason() {
+    const int cause = errno;
+    if (cause == 0) return {};
+    return platform::reasonText(platform::failureOfErrno(cause),
+                                platform::convertText(std::generic_category().message(cause), 65001, 936));
+}
+
+// Why the library failed: what errno says of its failed file call, else the library's own words.
+std::string workbookFailure(lxw_error error) {
+    std::string reason = errnoReason();
+    return reason.empty() ? lxw_strerror(error) : reason;
+}
+
+// The reason when a list has more rows or columns than a sheet.
+std::string tooLargeForASheet() {
+    return platform::gbk("列表超过一个工作表的上限（1048576 行），请导出为 .xls。");
+}
+
+// Writes the sheet; "" when done, else why not.
+std::string writeSheet(lxw_workbook* book, const std::vector<std::string>& titles,
+                       const std::vector<platform::ListRow>& rows, int& cut) {
     lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
     lxw_format* percent = workbook_add_format(book);
-    if (sheet == nullptr || percent == nullptr) return false;
+    if (sheet == nullptr || percent == nullptr) return lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED);
     format_set_num_format(percent, "0.00%");
-    if (rows.size() + 1 > LXW_ROW_MAX || titles.size() > LXW_COL_MAX) return false;
+    if (rows.size() + 1 > LXW_ROW_MAX || titles.size() > LXW_COL_MAX) return tooLargeForASheet();
 
     static const std::string keywordTitle = platform::gbk("关键词");
     const auto keywordColumn = std::find(titles.begin(), titles.end(), keywordTitle) - titles.begin();
     for (size_t c = 0; c < titles.size(); ++c) {
-        if (worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c), toUtf8(titles[c]).c_str(), nullptr) !=
-            LXW_NO_ERROR) {
-            return false;
-        }
+        const lxw_error error =
+            worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c), cellText(titles[c], cut).c_str(), nullptr);
+        if (error != LXW_NO_ERROR) return workbookFailure(error);
     }
     for (size_t r = 0; r < rows.size(); ++r) {
         const auto row = static_cast<lxw_row_t>(r + 1);
@@ -104,13 +135,15 @@ bool writeSheet(lxw_workbook* book, const std::vector<std::string>& titles,
                     error = worksheet_write_number(sheet, row, column, cell.value, percent);
                     break;
                 case SheetCell::Kind::Text:
-                    if (!text.empty()) error = worksheet_write_string(sheet, row, column, toUtf8(text).c_str(), nullptr);
+                    if (!text.empty()) {
+                        error = worksheet_write_string(sheet, row, column, cellText(text, cut).c_str(), nullptr);
+                    }
                     break;
             }
-            if (error != LXW_NO_ERROR) return false;
+            if (error != LXW_NO_ERROR) return workbookFailure(error);
         }
     }
-    return true;
+    return {};
 }
 
 }  // namespace
@@ -153,32 +186,55 @@ bool wantsWorkbook(const std::filesystem::path& fileName) {
                       [](auto a, char b) { return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b; });
 }
 
-std::optional<std::string> exportWorkbook(const std::vector<std::string>& titles,
-                                          const std::vector<platform::ListRow>& rows,
-                                          const std::filesystem::path& target) {
+WorkbookBytes exportWorkbook(const std::vector<std::string>& titles, const std::vector<platform::ListRow>& rows,
+                             const std::filesystem::path& target) {
     // The library writes only to a named file; a new file beside the target holds the workbook until
     // it is read back, and goes away with its owner. Beside the target, not in the temporary folder:
     // the export needs room where the user chose to put it, and nowhere else. Its name is plain ASCII
     // and short, so that the library, which opens files by narrow names, can open it whatever the
     // target is called.
+    WorkbookBytes result;
     std::error_code error;
     const std::filesystem::path targetPath = std::filesystem::absolute(target, error);
-    if (error) return std::nullopt;
+    if (error) {
+        result.failure = platform::convertText(error.message(), 65001, 936);
+        return result;
+    }
     platform::NewFile file(targetPath, platform::NewFile::Name::Short);
-    if (!file.close()) return std::nullopt;
+    if (!file.close()) {
+        result.failure = file.failure();
+        return result;
+    }
     const std::optional<std::string> path = platform::narrowPath(file.path());
     // The library's own temporary files go beside it too, where the folder has a narrow name, and else
     // to the system's temporary folder.
     std::optional<std::string> folder = platform::narrowPath(file.path().parent_path());
-    if (!path) return std::nullopt;
+    if (!path) {
+        result.failure = platform::failureWords(platform::FileFailure::nameTooLong);
+        return result;
+    }
     {
+        // errno tells the cause of a failed file call of the library; none is left from before.
+        errno = 0;
         Workbook book(path->c_str(), folder ? folder->data() : nullptr);
-        if (book.get() == nullptr || !writeSheet(book.get(), titles, rows)) return std::nullopt;
-        if (book.close() != LXW_NO_ERROR) return std::nullopt;
+        if (book.get() == nullptr) {
+            result.failure = workbookFailure(LXW_ERROR_CREATING_XLSX_FILE);
+            return result;
+        }
+        result.failure = writeSheet(book.get(), titles, rows, result.cutCells);
+        if (!result.failure.empty()) return result;
+        if (const lxw_error closed = book.close(); closed != LXW_NO_ERROR) {
+            result.failure = workbookFailure(closed);
+            return result;
+        }
     }
     std::optional<std::string> bytes = platform::readWholeFile(file.path());
-    if (!bytes || bytes->empty()) return std::nullopt;
-    return bytes;
+    if (!bytes || bytes->empty()) {
+        result.failure = errnoReason();
+        return result;
+    }
+    result.bytes = std::move(bytes);
+    return result;
 }
 
 }  // namespace research

@@ -33,13 +33,23 @@ SheetCell sheetCell(std::string_view text);
 // True for a name ending in ".xlsx", in any case: such a file gets a workbook.
 bool wantsWorkbook(const std::filesystem::path& fileName);
 
+// The most characters a workbook cell holds; a longer text is cut to it in the workbook alone.
+inline constexpr int kWorkbookCellCharacters = 32767;
+
+// A workbook's bytes, or nullopt with the reason why it could not be made (code page 936).
+struct WorkbookBytes {
+    std::optional<std::string> bytes;
+    std::string failure;
+    int cutCells = 0;  // text cells cut to kWorkbookCellCharacters
+};
+
 // An Office Open XML workbook of one sheet: the titles in row 1, the rows below in order. The column
 // titled 关键词 always holds text, the other cells as sheetCell() says; nothing becomes a formula.
 // Every temporary file of its making lies beside `target` (the file it is meant for; where that is a
-// link, beside the file the link names) and is gone on return. nullopt when the workbook cannot be made (a list too large for a sheet,
-// no room or no write access beside the target).
-std::optional<std::string> exportWorkbook(const std::vector<std::string>& titles,
-                                          const std::vector<platform::ListRow>& rows,
-                                          const std::filesystem::path& target);
+// link, beside the file the link names) and is gone on return. No bytes when the workbook cannot be
+// made (a list too large for a sheet, no room or no write access beside the target), with the reason:
+// our words for the common causes (platform/file_failure.h), else the system's or the library's.
+WorkbookBytes exportWorkbook(const std::vector<std::string>& titles, const std::vector<platform::ListRow>& rows,
+                             const std::filesystem::path& target);
 
 }  // namespace research

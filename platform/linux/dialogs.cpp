@@ -48,7 +48,12 @@ namespace {
 // never a file name, and only a folder that exists is accepted.
 class SaveDialog : public QFileDialog {
 public:
+    explicit SaveDialog(bool extensionOfType) : extensionOfType_(extensionOfType) {}
+
     void accept() override {
+        // The chosen type's extension, as the type stands now: the name and the overwrite question
+        // below both see the name with it.
+        if (extensionOfType_) setDefaultSuffix(extensionOf(selectedNameFilter()));
         const QStringList files = selectedFiles();
         if (files.isEmpty()) return;
         const QFileInfo chosen(files.front());
@@ -69,13 +74,27 @@ public:
         }
         QFileDialog::accept();
     }
+
+private:
+    // "xlsx" for "(*.xlsx)" or "Workbook (*.xlsx *.xlsm)": the first pattern's; "" for "*" or none.
+    static QString extensionOf(const QString& filter) {
+        const qsizetype open = filter.indexOf(QLatin1Char('('));
+        const qsizetype close = filter.indexOf(QLatin1Char(')'), open + 1);
+        const QString list = open >= 0 && close > open ? filter.mid(open + 1, close - open - 1) : filter;
+        const QStringList patterns = list.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (patterns.isEmpty()) return {};
+        const QString suffix = QFileInfo(patterns.front()).suffix();
+        return suffix.contains(QLatin1Char('*')) || suffix.contains(QLatin1Char('?')) ? QString() : suffix;
+    }
+
+    const bool extensionOfType_;
 };
 
 }  // namespace
 
 std::optional<std::filesystem::path> showSystemSaveDialog(const SaveDialogSetup& setup) {
     return onUiThread([&]() -> std::optional<std::filesystem::path> {
-        SaveDialog dialog;
+        SaveDialog dialog(setup.extensionOfType);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         // Qt's own dialog: the same on every desktop, and drivable under a bare X server.

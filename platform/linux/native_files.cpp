@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/codepage.h"
+#include "platform/file_failure.h"
 #include "platform/files.h"
 
 namespace platform {
@@ -16,8 +17,8 @@ namespace native {
 std::string lastFailure() {
     const int error = errno;
     if (error == 0) return {};
-    // The C library's words, UTF-8 in the locales the program runs in.
-    return convertText(std::generic_category().message(error), 65001, 936);
+    // Our words for the common causes; else the C library's, UTF-8 in the locales the program runs in.
+    return reasonText(failureOfErrno(error), convertText(std::generic_category().message(error), 65001, 936));
 }
 
 FileHandle createNew(const std::filesystem::path& path, bool& existed) {

@@ -85,6 +85,20 @@ std::wstring dialogFilter(std::string_view filter) {
     return parts;
 }
 
+// The extension of the first type's first pattern: "xls" for "(*.xls)\0*.xls;*.xlt\0..."; "" where
+// it has none or holds a wildcard.
+std::wstring firstExtension(const std::wstring& dialogFilter) {
+    const size_t patternStart = dialogFilter.find(L'\0');
+    if (patternStart == std::wstring::npos) return {};
+    std::wstring pattern = dialogFilter.substr(patternStart + 1);
+    pattern.resize(std::min(pattern.find(L'\0'), pattern.find(L';')));
+    const size_t dot = pattern.rfind(L'.');
+    if (dot == std::wstring::npos) return {};
+    std::wstring extension = pattern.substr(dot + 1);
+    if (extension.find_first_of(L"*?") != std::wstring::npos) return {};
+    return extension;
+}
+
 }  // namespace
 
 std::optional<std::filesystem::path> showSystemSaveDialog(const SaveDialogSetup& setup) {
@@ -98,6 +112,11 @@ std::optional<std::filesystem::path> showSystemSaveDialog(const SaveDialogSetup&
         dialog.hwndOwner = GetActiveWindow();
         dialog.lpstrFilter = filter.c_str();
         dialog.nFilterIndex = 1;
+        // With a default extension set, a name typed without one gets the extension of the type chosen
+        // when the dialog closes (the default itself serves only where that type has none); the
+        // overwrite question sees the name with it.
+        const std::wstring defaultExtension = setup.extensionOfType ? firstExtension(filter) : std::wstring();
+        if (!defaultExtension.empty()) dialog.lpstrDefExt = defaultExtension.c_str();
         dialog.lpstrFile = name.data();
         dialog.nMaxFile = static_cast<DWORD>(name.size());
         // The folder must exist, and the program's working folder stays where it was. A name holding

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/codepage.h"
+#include "platform/file_failure.h"
 #include "platform/files.h"
 
 namespace platform {
@@ -57,6 +58,28 @@ bool heldByAnother(DWORD error) {
     return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED || error == ERROR_LOCK_VIOLATION;
 }
 
+// The common causes among the system's error codes.
+FileFailure failureOf(DWORD error) {
+    switch (error) {
+        case ERROR_ACCESS_DENIED:
+            return FileFailure::noPermission;
+        case ERROR_WRITE_PROTECT:
+            return FileFailure::readOnly;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            return FileFailure::diskFull;
+        case ERROR_FILENAME_EXCED_RANGE:
+            return FileFailure::nameTooLong;
+        case ERROR_PATH_NOT_FOUND:
+            return FileFailure::folderMissing;
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+            return FileFailure::heldByAnother;
+        default:
+            return FileFailure::other;
+    }
+}
+
 // "\\?\C:\a" -> "C:\a", "\\?\UNC\host\share" -> "\\host\share".
 std::wstring withoutLongPrefix(std::wstring path) {
     if (path.rfind(L"\\\\?\\UNC\\", 0) == 0) return L"\\" + path.substr(7);
@@ -98,8 +121,9 @@ std::string lastFailure() {
     LocalFree(text);
     while (!words.empty() && (words.back() == L'\r' || words.back() == L'\n' || words.back() == L' '))
         words.pop_back();
-    if (words.empty()) return "Windows error " + std::to_string(error);
-    return fromUtf16(units(words), 936);
+    const std::string systemWords =
+        words.empty() ? "Windows error " + std::to_string(error) : fromUtf16(units(words), 936);
+    return reasonText(failureOf(error), systemWords);
 }
 
 FileHandle createNew(const std::filesystem::path& path, bool& existed) {
@@ -158,7 +182,9 @@ bool moveOver(const std::filesystem::path& from, const std::filesystem::path& to
             return true;
         const DWORD error = GetLastError();
         if (!heldByAnother(error) || std::chrono::steady_clock::now() >= deadline) {
-            SetLastError(error);
+            // The new file was made in this folder, so a refusal here is the old file's: held by
+            // another program, or read-only, even where the system calls it a denied access.
+            SetLastError(heldByAnother(error) ? ERROR_SHARING_VIOLATION : error);
             return false;
         }
         Sleep(50);

@@ -176,12 +176,12 @@ TEST_F(StartupTasksTest, ANoticeTheSystemCannotOpenShowsItsAddressFirst) {
     });
     person.start(10);
     runOnWorker(&app::checkUpdateNotice);
-    EXPECT_EQ(boxText, QString::fromUtf8("无法打开以下网址，请手动打开：\nhttp://example.test/new?v=2"));
+    EXPECT_EQ(boxText, QString::fromUtf8("有新版本，但无法打开下载网址，请手动打开：\nhttp://example.test/new?v=2"));
     EXPECT_TRUE(windowOpenWhileShown);
     EXPECT_TRUE(appModal);
     EXPECT_FALSE(shown()->isVisible());
     EXPECT_FALSE(window_->window().isOpen());
-    EXPECT_EQ(platform::shownMessages(), std::vector<std::string>{gbk("无法打开以下网址，请手动打开：\r\nhttp://example.test/new?v=2")});
+    EXPECT_EQ(platform::shownMessages(), std::vector<std::string>{gbk("有新版本，但无法打开下载网址，请手动打开：\r\nhttp://example.test/new?v=2")});
 }
 
 TEST_F(StartupTasksTest, UnreachableNoticeChangesNothing) {

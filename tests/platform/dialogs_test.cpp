@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -201,6 +202,60 @@ TEST(SaveDialog, RefusesPatternsAndMissingFoldersAndTakesARealName) {
     EXPECT_TRUE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
     EXPECT_FALSE(shownFolder.exists(text("*.xls")));
     EXPECT_FALSE(shownFolder.exists(text("a?.xls")));
+}
+
+// A name typed without an extension gets the one of the type chosen when the dialog closes, and the
+// overwrite question asks about the name with it.
+TEST(SaveDialog, ANameWithoutExtensionGetsTheChosenTypes) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile existing(folder.filePath("old.xlsx"));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    const struct {
+        int type;  // 0 (*.xls), 1 (*.xlsx)
+        const char* typed;
+        const char* chosen;
+        bool asked;  // the overwrite question
+    } cases[] = {
+        {0, "report", "report.xls", false},
+        {1, "report", "report.xlsx", false},
+        {1, "old", "old.xlsx", true},
+        {0, "named.xlsx", "named.xlsx", false},  // a name with an extension keeps it
+    };
+    for (const auto& c : cases) {
+        QString question;
+        std::deque<Driver::Step> steps = {
+            [&](QWidget* modal) {
+                auto* dialog = as<QFileDialog>(modal);
+                if (dialog == nullptr) return false;
+                auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                if (types == nullptr || name == nullptr) return false;
+                // As a person picks the type: the list's choice, then the name.
+                types->setCurrentIndex(c.type);
+                emit types->activated(c.type);
+                name->setText(folder.filePath(text(c.typed)));
+                QTimer::singleShot(0, name, [name] { QTest::keyClick(name, Qt::Key_Return); });
+                return true;
+            }};
+        if (c.asked) {
+            steps.push_back([&](QWidget* modal) {
+                auto* box = as<QMessageBox>(modal);
+                if (box == nullptr) return false;
+                question = box->text();
+                box->button(QMessageBox::Yes)->click();
+                return true;
+            });
+        }
+        Driver driver(std::move(steps));
+        platform::FileDialog dialog;
+        dialog.setup({"*.xls", "(*.xls)|*.xls|(*.xlsx)|*.xlsx", true, true});
+        ASSERT_TRUE(dialog.show()) << c.typed;
+        EXPECT_TRUE(driver.finished()) << c.typed;
+        EXPECT_EQ(dialog.fileName().native(), QFile::encodeName(folder.filePath(text(c.chosen))).toStdString());
+        EXPECT_EQ(question.contains(text(c.chosen)), c.asked) << question.toStdString();
+    }
 }
 
 }  // namespace

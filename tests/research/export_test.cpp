@@ -160,6 +160,7 @@ TEST_F(ExportTest, WritesEveryCellFollowedByATabAndEveryLineByCrLf) {
     EXPECT_EQ(setup.initialName, "*.xls");
     EXPECT_EQ(setup.filter, "(*.xls)|*.xls|(*.xlsx)|*.xlsx");
     EXPECT_TRUE(setup.confirmOverwrite);
+    EXPECT_TRUE(setup.extensionOfType);
     EXPECT_THAT(platform::shownMessages(), ElementsAre(gbk("文件已经导出 是否马上打开？")));
     EXPECT_TRUE(opened_.empty());
 }
@@ -173,13 +174,25 @@ TEST_F(ExportTest, AnEmptyListGivesTheHeaderAlone) {
 
 TEST_F(ExportTest, ACellWithATabIsWrittenAsItStands) {
     addRows({{"1", "a\tb", "", "", "", "", "", "c"}});
-    exportTo(path("tab"));  // a name without an extension is used as typed
+    exportTo(path("tab"));  // a name without an extension, as a dialog without the type's extension gives it
     EXPECT_EQ(readFile(path("tab")), header() + "1\ta\tb\t\t\t\t\t\tc\t\r\n");
 }
 
 TEST_F(ExportTest, YesOpensTheFile) {
     exportTo(path("open.xls"), platform::Answer::Yes);
     EXPECT_THAT(opened_, ElementsAre(path("open.xls")));
+}
+
+// Yes, where the system has no program for the file (none for .xls here, nor under wine): the box
+// gives the path to open by hand.
+TEST_F(ExportTest, AFileTheSystemCannotOpenIsNamedToOpenByHand) {
+    platform::setShellOpenObserver({});
+    platform::queueMessageAnswer(platform::Answer::Yes);
+    platform::queueMessageAnswer(platform::Answer::Ok);
+    exportTo(path("open.xls"), std::nullopt);
+    EXPECT_THAT(platform::shownMessages(),
+                ElementsAre(gbk("文件已经导出 是否马上打开？"), gbk("无法打开文件，请手动打开：") + "\r\n" +
+                                                                  platform::pathText(path("open.xls"), 936)));
 }
 
 TEST_F(ExportTest, CancelStillLeavesTheLabel) {
@@ -198,30 +211,42 @@ TEST_F(ExportTest, AnExistingFileIsReplacedWhole) {
     EXPECT_THAT(fileNamesInFolder(), ElementsAre("old.xls"));
 }
 
-// The system's words for an error, as the message of a failed export shows them on its second line.
-std::string systemWords(int error) {
-#ifdef _WIN32
-    wchar_t words[512] = L"";
-    DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                                  static_cast<DWORD>(error), 0, words, 512, nullptr);
-    while (length > 0 && (words[length - 1] == L'\r' || words[length - 1] == L'\n' || words[length - 1] == L' ')) --length;
-    return platform::fromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(words), length), 936);
-#else
-    return std::generic_category().message(error);
-#endif
+
+// The box of a failed export: the file, the reason and what to do, each on a line of its own.
+std::string failureBox(const std::filesystem::path& file, const std::string& reason) {
+    return gbk("文件导出失败：") + platform::pathText(file, 936) + "\r\n" + reason + "\r\n" +
+           gbk("请换一个文件夹或文件名后再试。");
 }
 
+// The common causes in our own words, on both systems and for both kinds of file: a folder that is
+// gone, a folder no one may write in (root included: /sys, Z:\sys under wine), a name longer than a
+// name can be. No question follows, and nothing is left behind.
+TEST_F(ExportTest, AFailureSaysWhyAndWhatToDo) {
+    addRows({{"1", "a", "1200", "35", "2.92%", "1.5%", "0.87", "410"}});
 #ifdef _WIN32
-constexpr int kNoSuchFolder = ERROR_PATH_NOT_FOUND;
+    const std::filesystem::path closedFolder = L"Z:\\sys";
 #else
-constexpr int kNoSuchFolder = ENOENT;
+    const std::filesystem::path closedFolder = "/sys";
 #endif
-
-TEST_F(ExportTest, AFolderThatVanishedGivesTheMessageAndNoQuestion) {
-    const std::filesystem::path name = folder_.path() / "gone" / "out.xls";
-    exportTo(name, platform::Answer::Ok);
-    EXPECT_THAT(platform::shownMessages(),
-                ElementsAre(gbk("文件导出失败：") + platform::pathText(name, 936) + "\r\n" + systemWords(kNoSuchFolder)));
+    const struct {
+        std::filesystem::path folder;
+        std::string name;
+        const char* reason;
+    } cases[] = {
+        {folder_.path() / "gone", "out", "文件夹不存在。"},
+        {closedFolder, "quorvik-out", "没有在这个文件夹中写入文件的权限。"},
+        {folder_.path(), std::string(300, 'a'), "文件名太长。"},
+    };
+    for (const auto& c : cases) {
+        for (const char* extension : {".xls", ".xlsx"}) {
+            platform::clearShownMessages();
+            const std::filesystem::path name = c.folder / (c.name + extension);
+            exportTo(name, platform::Answer::Ok);
+            EXPECT_THAT(platform::shownMessages(), ElementsAre(failureBox(name, gbk(c.reason))))
+                << platform::pathText(name, 65001);
+            EXPECT_TRUE(fileNamesInFolder().empty()) << testing::PrintToString(fileNamesInFolder());
+        }
+    }
 }
 
 // The workbook that the same rows make in the test's own folder, made in the same second as the one
@@ -229,9 +254,9 @@ TEST_F(ExportTest, AFolderThatVanishedGivesTheMessageAndNoQuestion) {
 std::optional<std::string> sameWorkbook(const std::filesystem::path& folder, const std::vector<std::string>& titles,
                                         const std::vector<platform::ListRow>& rows, const std::function<void()>& exportTo) {
     for (int attempt = 0; attempt < 10; ++attempt) {
-        const std::optional<std::string> before = research::exportWorkbook(titles, rows, folder / "before.xlsx");
+        const std::optional<std::string> before = research::exportWorkbook(titles, rows, folder / "before.xlsx").bytes;
         exportTo();
-        const std::optional<std::string> after = research::exportWorkbook(titles, rows, folder / "after.xlsx");
+        const std::optional<std::string> after = research::exportWorkbook(titles, rows, folder / "after.xlsx").bytes;
         if (before == after) return after;  // both in one second, and the export between them too
     }
     return std::nullopt;
@@ -279,6 +304,37 @@ TEST_F(ExportTest, AFileNameOf250BytesWorks) {
     }
 }
 
+// Rows whose words a workbook cell cannot hold whole: 1,000,013 letters, 32,768 Chinese characters (two
+// bytes each here), beside one of exactly 32,767.
+std::vector<platform::ListRow> rowsWithLongWords() {
+    std::string chinese;
+    for (int i = 0; i < 32768; ++i) chinese += gbk("连");
+    return {{"1", std::string(1'000'013, 'x'), "1", "2", "3%", "4%", "5", "6"},
+            {"2", std::string(32767, 'y'), "1", "2", "3%", "4%", "5", "6"},
+            {"3", chinese, "1", "2", "3%", "4%", "5", "6"}};
+}
+
+// The workbook cuts them to 32,767 characters and the question's box says how many it cut; the text
+// file keeps every character.
+TEST_F(ExportTest, CellsAWorkbookCannotHoldAreCutThereAndNamed) {
+    const std::vector<platform::ListRow> rows = rowsWithLongWords();
+    addRows(rows);
+    exportTo(path("long.xlsx"));
+    EXPECT_THAT(platform::shownMessages(),
+                ElementsAre(gbk("文件已经导出 是否马上打开？\r\n有 2 个单元格超过 32767 个字符，.xlsx 中已截断。")));
+    EXPECT_EQ(readFile(path("long.xlsx")).substr(0, 2), "PK");
+
+    platform::clearShownMessages();
+    exportTo(path("long.xls"));
+    EXPECT_THAT(platform::shownMessages(), ElementsAre(gbk("文件已经导出 是否马上打开？")));
+    std::string expected = header();
+    for (const platform::ListRow& row : rows) {
+        for (const std::string& cell : row) expected += cell + "\t";
+        expected += "\r\n";
+    }
+    EXPECT_TRUE(readFile(path("long.xls")) == expected) << "the text file lost characters";
+}
+
 #ifdef _WIN32
 // Another program's hold on a file, as a spreadsheet program holds an open workbook: shared for reading
 // alone, so nothing can take the file's place while it is open.
@@ -299,8 +355,8 @@ private:
     HANDLE handle_;
 };
 
-// Held for good: the export fails with its message and the system's reason on a second line, the old
-// file stays as it was, and nothing of the export is left.
+// Held for good: the export fails with its message and the reason on a second line, the old file
+// stays as it was, and nothing of the export is left.
 TEST_F(ExportTest, AFileHeldOpenStaysAsItWasAndTheMessageTellsWhy) {
     addRows({{"1", "a", "1200", "35", "2.92%", "1.5%", "0.87", "410"}});
     for (const char* name : {"held.xls", "held.xlsx"}) {
@@ -313,9 +369,8 @@ TEST_F(ExportTest, AFileHeldOpenStaysAsItWasAndTheMessageTellsWhy) {
             exportTo(target, platform::Answer::Ok);
         }
         EXPECT_EQ(readFile(target), "old") << name;
-        const std::string firstLine = gbk("文件导出失败：") + platform::pathText(target, 936) + "\r\n";
-        EXPECT_THAT(platform::shownMessages(), ElementsAre(testing::AnyOf(firstLine + systemWords(ERROR_ACCESS_DENIED),
-                                                                          firstLine + systemWords(ERROR_SHARING_VIOLATION))))
+        EXPECT_THAT(platform::shownMessages(),
+                    ElementsAre(failureBox(target, gbk("文件正被另一个程序使用（例如在表格程序中打开着），或是只读文件。"))))
             << name;
         std::filesystem::remove(target);
         EXPECT_TRUE(fileNamesInFolder().empty()) << testing::PrintToString(fileNamesInFolder());
@@ -345,6 +400,10 @@ TEST_F(ExportTest, AFileHeldAMomentIsReplacedOnceLetGo) {
 }
 
 #else
+// The system's words for an error of no common cause, as the message of a failed export shows them on
+// its second line.
+std::string systemWords(int error) { return std::generic_category().message(error); }
+
 // A file system that takes no more bytes, staged with the file size limit (root passes every
 // permission check): the old file stays as it was and no temporary file is left behind.
 TEST_F(ExportTest, AFailedWriteLeavesTheOldFileIntact) {
@@ -353,7 +412,7 @@ TEST_F(ExportTest, AFailedWriteLeavesTheOldFileIntact) {
     const struct {
         const char* name;
         std::string reason;
-    } cases[] = {{"full.xls", "\r\n" + systemWords(EFBIG)}, {"full.xlsx", ""}};
+    } cases[] = {{"full.xls", systemWords(EFBIG)}, {"full.xlsx", systemWords(EFBIG)}};
     for (const auto& [name, reason] : cases) {
         platform::clearShownMessages();
         writeFile(path(name), old);
@@ -371,7 +430,7 @@ TEST_F(ExportTest, AFailedWriteLeavesTheOldFileIntact) {
         std::signal(SIGXFSZ, previous);
 
         EXPECT_EQ(readFile(path(name)), old) << name;
-        EXPECT_THAT(platform::shownMessages(), ElementsAre(gbk("文件导出失败：") + path(name) + reason));
+        EXPECT_THAT(platform::shownMessages(), ElementsAre(failureBox(path(name), reason)));
         std::filesystem::remove(path(name));
         EXPECT_TRUE(fileNamesInFolder().empty()) << testing::PrintToString(fileNamesInFolder());
     }
@@ -547,6 +606,17 @@ TEST_F(ExportTest, AnXlsxNameGetsAWorkbookWithTheSameCells) {
     EXPECT_EQ(cells, expected);
     EXPECT_EQ(readFile(path("out.xlsx")).substr(0, 2), "PK");
     EXPECT_THAT(fileNamesInFolder(), ElementsAre("out.xlsx"));
+}
+
+// What the workbook holds of the long words: each cut to exactly 32,767 characters, the one of
+// 32,767 whole.
+TEST_F(ExportTest, ACutCellHoldsTheFirst32767Characters) {
+    addRows(rowsWithLongWords());
+    exportTo(path("long.xlsx"));
+    std::map<std::string, SheetValue> cells = readSheet(path("long.xlsx"));
+    EXPECT_TRUE(cells["B2"].value == QString(32767, QLatin1Char('x')).toStdString());
+    EXPECT_TRUE(cells["B3"].value == std::string(32767, 'y'));
+    EXPECT_TRUE(cells["B4"].value == QString(32767, QChar(u'连')).toStdString());
 }
 
 // The workbook and the library's own temporary files are made beside the target: an export to a

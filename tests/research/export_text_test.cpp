@@ -79,15 +79,17 @@ protected:
 
 TEST_F(WorkbookFolder, AWorkbookIsReadBackWholeAndLeavesNothingBehind) {
     const std::vector<platform::ListRow> rows = {{"1", platform::gbk("连衣裙"), "1200", "35", "2.92%", "1.5%", "0.87", "410"}};
-    const std::optional<std::string> bytes = research::exportWorkbook({"a", "b", "c", "d", "e", "f", "g", "h"}, rows,
-                                                                      target("out.xlsx"));
+    const std::optional<std::string> bytes =
+        research::exportWorkbook({"a", "b", "c", "d", "e", "f", "g", "h"}, rows, target("out.xlsx")).bytes;
     ASSERT_TRUE(bytes.has_value());
     EXPECT_EQ(bytes->substr(0, 2), "PK");
     EXPECT_TRUE(folderContent().empty());
 }
 
 TEST_F(WorkbookFolder, NoWorkbookWhereTheFolderIsGone) {
-    EXPECT_EQ(research::exportWorkbook({"a"}, {{"1"}}, target("gone/out.xlsx")), std::nullopt);
+    const research::WorkbookBytes book = research::exportWorkbook({"a"}, {{"1"}}, target("gone/out.xlsx"));
+    EXPECT_EQ(book.bytes, std::nullopt);
+    EXPECT_EQ(book.failure, platform::gbk("文件夹不存在。"));
     EXPECT_TRUE(folderContent().empty());
 }
 

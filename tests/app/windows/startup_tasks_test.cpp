@@ -110,12 +110,12 @@ TEST(UpdateNotice, AnAddressTheSystemCannotOpenIsShownBeforeTheProgramCloses) {
     worker.join();
     person.join();
 
-    EXPECT_EQ(platform::fromWide(message), gbk("无法打开以下网址，请手动打开：\r\nhttp://example.test/new?v=2"));
+    EXPECT_EQ(platform::fromWide(message), gbk("有新版本，但无法打开下载网址，请手动打开：\r\nhttp://example.test/new?v=2"));
     EXPECT_TRUE(mainShownWithTheBox);
     EXPECT_FALSE(mainTookInput) << "the box is task-modal";
     EXPECT_FALSE(window.window().isOpen());
     EXPECT_EQ(platform::shownMessages(),
-              std::vector<std::string>{gbk("无法打开以下网址，请手动打开：\r\nhttp://example.test/new?v=2")});
+              std::vector<std::string>{gbk("有新版本，但无法打开下载网址，请手动打开：\r\nhttp://example.test/new?v=2")});
 }
 
 }  // namespace

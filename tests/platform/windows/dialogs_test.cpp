@@ -203,6 +203,86 @@ TEST(SaveDialog, OffersTheFiltersAndNameAndTakesNoPatternForAFileName) {
     RemoveDirectoryW(folder.c_str());
 }
 
+// A visible dialog of the UI thread other than `shown` (the box that a dialog opens over itself), once
+// there; nullptr after ten seconds.
+HWND awaitOtherDialog(DWORD uiThread, HWND shown) {
+    struct Search {
+        HWND shown;
+        HWND found;
+    };
+    for (int tries = 0; tries < 1000; ++tries) {
+        Search search{shown, nullptr};
+        EnumThreadWindows(
+            uiThread,
+            [](HWND window, LPARAM data) -> BOOL {
+                auto* s = reinterpret_cast<Search*>(data);
+                if (window == s->shown || !IsWindowVisible(window) || !platform::isClass(window, L"#32770")) return TRUE;
+                s->found = window;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        if (search.found != nullptr) return search.found;
+        Sleep(10);
+    }
+    return nullptr;
+}
+
+// A name typed without an extension gets the one of the type chosen in the list, and the overwrite
+// question asks about the name with it (old.xlsx exists, old does not).
+TEST(SaveDialog, ANameWithoutExtensionGetsTheChosenTypes) {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring folder = std::wstring(temp) + L"quorvik-save-type-" + std::to_wstring(GetCurrentProcessId());
+    CreateDirectoryW(folder.c_str(), nullptr);
+    const std::wstring existing = folder + L"\\old.xlsx";
+    CloseHandle(CreateFileW(existing.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    const struct {
+        int type;  // 0 (*.xls), 1 (*.xlsx)
+        const wchar_t* typed;
+        const wchar_t* chosen;
+        bool asked;  // the overwrite question
+    } cases[] = {
+        {0, L"report", L"report.xls", false},
+        {1, L"report", L"report.xlsx", false},
+        {1, L"old", L"old.xlsx", true},
+        {0, L"named.xlsx", L"named.xlsx", false},  // a name with an extension keeps it
+    };
+    platform::Window window(app::mainWindowLayout());
+    window.show();
+    const DWORD uiThread = GetCurrentThreadId();
+    for (const auto& c : cases) {
+        std::wstring question;
+        std::thread person([&] {
+            const HWND dialog = awaitDialog(uiThread);
+            if (dialog == nullptr) return;
+            // As a person picks the type: the list's choice, which the dialog hears of as a click in
+            // the list tells it, then the name.
+            const HWND types = GetDlgItem(dialog, cmb1);
+            SendMessageW(types, CB_SETCURSEL, static_cast<WPARAM>(c.type), 0);
+            for (const WORD notification : {CBN_SELCHANGE, CBN_SELENDOK}) {
+                SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(cmb1, notification), reinterpret_cast<LPARAM>(types));
+            }
+            SetWindowTextW(nameField(dialog), (folder + L"\\" + c.typed).c_str());
+            PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+            if (!c.asked) return;
+            const HWND box = awaitOtherDialog(uiThread, dialog);
+            if (box == nullptr) return;
+            question = boxMessage(box);
+            press(box, IDYES);
+        });
+        platform::FileDialog dialog;
+        dialog.setup({"*.xls", "(*.xls)|*.xls|(*.xlsx)|*.xlsx", true, true});
+        const bool confirmed = dialog.show();
+        person.join();
+        EXPECT_TRUE(confirmed) << platform::fromWide(c.typed);
+        EXPECT_EQ(dialog.fileName().native(), folder + L"\\" + c.chosen);
+        // The system's question does not name the file; only "old" with .xlsx added names one that exists.
+        EXPECT_EQ(!question.empty(), c.asked) << platform::fromWide(question);
+    }
+    DeleteFileW(existing.c_str());
+    RemoveDirectoryW(folder.c_str());
+}
+
 TEST(SaveDialog, AQueuedNameOrCancelAnswersInsteadOfTheDialog) {
     platform::queueSaveFileName(std::filesystem::path(L"C:\\out.xls"));
     platform::queueSaveFileName(std::nullopt);
