@@ -18,7 +18,7 @@ constexpr std::array<std::pair<const char*, Endpoint>, 7> kEndpoints = {{
     {"all", Endpoint::any},
 }};
 
-constexpr std::array<std::pair<const char*, FaultKind>, 14> kKinds = {{
+constexpr std::array<std::pair<const char*, FaultKind>, 15> kKinds = {{
     {"stall", FaultKind::stall},
     {"reset", FaultKind::reset},
     {"500", FaultKind::serverError},
@@ -30,6 +30,7 @@ constexpr std::array<std::pair<const char*, FaultKind>, 14> kKinds = {{
     {"bad-utf8", FaultKind::badUtf8},
     {"long-field", FaultKind::longField},
     {"nul-escape", FaultKind::nulEscape},
+    {"escaped-words", FaultKind::escapedWords},
     {"ftp-redirect", FaultKind::ftpRedirect},
     {"gb2312-label", FaultKind::gb2312Label},
     {"past-cap", FaultKind::pastCap},
@@ -62,6 +63,7 @@ const char* const kDescription =
     "  bad-utf8      (report) words that are not UTF-8\n"
     "  long-field    (report) a word of 1,000,000 bytes in the second record\n"
     "  nul-escape    (report) %00 in the word of the second record\n"
+    "  escaped-words (report) words ending in \\/, \\\", \\\\ or \\u0009, as JSON escapes them\n"
     "  ftp-redirect  302 to an ftp:// address  gb2312-label head says GB2312, holds GBK-only characters\n"
     "  past-cap      answer padded to 64 MiB + 1";
 
@@ -88,7 +90,7 @@ std::optional<Fault> parseFault(const QString& text) {
     bool infoOnly = fault.kind == FaultKind::noToken || fault.kind == FaultKind::tokenLast;
     if (infoOnly && fault.endpoint != Endpoint::loginInfo) return std::nullopt;
     bool reportOnly = fault.kind == FaultKind::badUtf8 || fault.kind == FaultKind::longField ||
-                      fault.kind == FaultKind::nulEscape;
+                      fault.kind == FaultKind::nulEscape || fault.kind == FaultKind::escapedWords;
     if (reportOnly && fault.endpoint != Endpoint::report) return std::nullopt;
     return fault;
 }

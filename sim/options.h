@@ -23,6 +23,7 @@ enum class FaultKind {
     badUtf8,      // report only: words that are not UTF-8
     longField,    // report only: a word of 1,000,000 bytes in the second record
     nulEscape,    // report only: an escaped NUL (%00) in the word of the second record
+    escapedWords, // report only: words ending in "/", a double quote, a backslash or a tab (JSON-escaped)
     ftpRedirect,  // a 302 (with the answer's cookies) to an ftp:// address instead of the answer
     gb2312Label,  // the answer behind a page head that declares GB2312 and holds characters only GBK has
     pastCap,      // the normal answer followed by padding to one byte past kHugeBodyBytes

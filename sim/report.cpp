@@ -157,6 +157,7 @@ std::string reportAnswer(std::string_view keywordUtf8, const std::vector<BidReco
         if (fault == WordFault::badUtf8 && i % 10 == 0) out += "%E7%94";
         if (fault == WordFault::badUtf8 && i % 10 == 5) out += '\xFF';
         if (fault == WordFault::nulEscape && i == 1) out += kNulTail;
+        if (fault == WordFault::escapedCharacters) appendText(out, kEscapedTails[i % 4], escape);
         out += '"';
         appendField(out, "impression", r.impression);
         appendField(out, "click", r.click);

@@ -47,9 +47,13 @@ enum class WordFault {
                 // those of records 5, 15, ... in a raw 0xFF byte, neither of them UTF-8
     longWord,   // the word of record 1 begins with kLongWordBytes letters x
     nulEscape,  // the word of record 1 ends in kNulTail, an escaped NUL and more text
+    escapedCharacters,  // the word of record i ends in kEscapedTails[i % 4], which JSON escapes
 };
 inline constexpr int kLongWordBytes = 1'000'000;
 inline constexpr std::string_view kNulTail = "%00tail";
+// Tails holding "/", a double quote, a backslash and a tab, which the answer writes escaped (\/ for
+// the slash, \u0009 for the tab), as the platform does.
+inline constexpr std::string_view kEscapedTails[] = {"/a", "\"b", "\\c", "\td"};
 
 // The JSON answer for `records`, UTF-8: {"code":"200","msg":"","result":[{"word":"<b>男装<\/b>外套",
 // "impression":"1200",...},...]}. Every odd record (0-based) has the non-ASCII bytes of its word

@@ -271,6 +271,7 @@ struct Simulator::State {
         const WordFault words = fault == FaultKind::badUtf8     ? WordFault::badUtf8
                                 : fault == FaultKind::longField ? WordFault::longWord
                                 : fault == FaultKind::nulEscape ? WordFault::nulEscape
+                                : fault == FaultKind::escapedWords ? WordFault::escapedCharacters
                                                                 : WordFault::none;
         res.set_content(reportAnswer(*keyword, records, options.layout, words), kJson);
     }

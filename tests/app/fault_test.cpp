@@ -148,6 +148,13 @@ INSTANTIATE_TEST_SUITE_P(
                     // control character of a word.
                     Case{"report:nul-escape:1", Faulty::asServed, Named::nowhere,
                          [](std::vector<platform::ListRow>& served) { served[1][1] += " tail"; }},
+                    // Words ending in "/", a double quote, a backslash or a tab, as JSON escapes
+                    // them: each reads as its character, the tab as a blank.
+                    Case{"report:escaped-words:1", Faulty::asServed, Named::nowhere,
+                         [](std::vector<platform::ListRow>& served) {
+                             const char* const read[] = {"/a", "\"b", "\\c", " d"};
+                             for (size_t i = 0; i < served.size(); ++i) served[i][1] += read[i % 4];
+                         }},
                     // Not followed: a failure, cookies kept.
                     Case{"report:ftp-redirect:1", Faulty::none, Named::failed},
                     // Behind a head that declares GB2312 the answer reads as code page 936

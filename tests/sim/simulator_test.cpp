@@ -655,6 +655,20 @@ const FaultCase kFaults[] = {
          EXPECT_EQ(res->body.substr(tail + sim::kNulTail.size(), 2), "\",");
          EXPECT_EQ(wordKeys(res->body.substr(0, tail)), 2u);
      }},
+    {"EscapedWords",
+     {"--fault", "report:escaped-words"},
+     [](httplib::Client& c) {
+         Session session = openSession(c);
+         httplib::Result res = postReport(c, session, kMenswear, "2024-3-9");
+         ASSERT_TRUE(res);
+         EXPECT_EQ(res->body, sim::reportAnswer("男装", sim::recordsFor("男装", "2024-3-9", 200),
+                                                sim::ReportLayout::oneLine, sim::WordFault::escapedCharacters));
+         // Each word ends in its tail as JSON writes it.
+         const std::vector<std::string> words = wordsIn(res->body);
+         ASSERT_EQ(words.size(), 200u);
+         const char* const written[] = {"\\/a", "\\\"b", "\\\\c", "\\u0009d"};
+         for (size_t i = 0; i < words.size(); ++i) EXPECT_TRUE(words[i].ends_with(written[i % 4])) << words[i];
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, SimulatorFaultTest, testing::ValuesIn(kFaults),
