@@ -1,5 +1,6 @@
 // Checks the files that the whole job exported against what the simulator served: the rows of the
-// keywords, less those with the delete word, less the repeats, numbered 1 to n. The expectation is
+// keywords, less those with the delete word, less the repeats, numbered 1 to n. The simulator runs
+// with --fault report:escaped-words, so every word holds a character its answer escapes. The expectation is
 // worked out here and nowhere in the program: the delete-word test and the de-duplication written out
 // plainly (as tests/app/stress_test.cpp does), the .xls text as its format is (code page 936, a TAB
 // after every cell, CR LF after every line), the code page from glibc's iconv. The workbook is read
@@ -74,8 +75,16 @@ std::vector<Expected> expectedRows(const std::vector<std::string>& keywords, con
                                    const std::string& date, int records) {
     std::vector<sim::BidRecord> filtered;
     for (const std::string& keyword : keywords) {
-        for (const sim::BidRecord& r : sim::recordsFor(keyword, date, records))
+        std::vector<sim::BidRecord> served = sim::recordsFor(keyword, date, records);
+        for (size_t i = 0; i < served.size(); ++i) {
+            sim::BidRecord r = served[i];
+            // The job's simulator ends every word in a tail that the answer escapes (--fault
+            // report:escaped-words); the list shows its characters, the tab as a blank.
+            std::string tail(sim::kEscapedTails[i % 4]);
+            for (char& c : tail) c = c == '\t' ? ' ' : c;
+            r.word += tail;
             if (r.word.find(deleteWord) == std::string::npos) filtered.push_back(r);
+        }
     }
     std::vector<std::string> words;
     for (const sim::BidRecord& r : filtered) words.push_back(r.word);

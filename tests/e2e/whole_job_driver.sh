@@ -121,9 +121,12 @@ start_display() {
   export DISPLAY=":$(head -1 "$out/display")"
 }
 
-# The first counter request gets no answer: it belongs to the first start.
+# The first counter request gets no answer: it belongs to the first start. Every bid word ends in a
+# "/", a double quote, a backslash or a tab, which the answer escapes as the platform does; the
+# checker expects the characters themselves.
 start_simulator() {
-  "$sim" --records "$records" "${sim_options[@]}" --fault counter:stall:1 >"$out/sim.out" 2>"$out/sim.log" &
+  "$sim" --records "$records" "${sim_options[@]}" --fault counter:stall:1 --fault report:escaped-words \
+    >"$out/sim.out" 2>"$out/sim.log" &
   pids+=("$!")
   for _ in $(seq 1 100); do grep -q '^https-port' "$out/sim.out" 2>/dev/null && break; sleep 0.1; done
   grep -q '^https-port' "$out/sim.out" || { cat "$out/sim.log" >&2; fail "the simulator did not start"; }
