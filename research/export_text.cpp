@@ -210,7 +210,7 @@ WorkbookBytes exportWorkbook(const std::vector<std::string>& titles, const std::
     // to the system's temporary folder.
     std::optional<std::string> folder = platform::narrowPath(file.path().parent_path());
     if (!path) {
-        result.failure = platform::failureWords(platform::FileFailure::nameTooLong);
+        result.failure = platform::gbk("文件夹的路径太长，或含有系统无法交给表格库的字符。");
         return result;
     }
     {
