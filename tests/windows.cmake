@@ -8,6 +8,7 @@ target_link_libraries(test_support PUBLIC web PkgConfig::HTTPLIB GTest::gtest Th
 
 set(windows_tests
   platform/codepage_test.cpp
+  platform/file_failure_test.cpp
   platform/windows/browser_cookies_test.cpp
   platform/regex_engine_test.cpp
   research/export_text_test.cpp
