@@ -95,6 +95,9 @@ struct HttpResponse {
     // A followed redirect left out the body that the first leg sent: a 301 or 302 that turned POST
     // into GET, a 303, or a leg to another origin. The answer is then not the answer to the request.
     bool bodyDropped = false;
+    // The final answer came from the first address's scheme, host and port: only such an answer
+    // speaks for the server the caller asked, and only its cookies belong to the caller's session.
+    bool firstOrigin = false;
 };
 
 HttpResponse sendHttpRequest(const HttpRequest& request);

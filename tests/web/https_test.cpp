@@ -193,3 +193,32 @@ TEST_F(Https, ARedirectToHttpsIsAnotherOrigin) {
 }
 
 }  // namespace
+
+namespace {
+
+// An answer without a declared length ends with its connection: it is whole only when the server
+// closed it cleanly, with TLS's close_notify. A connection that just stops leaves half a record.
+TEST(HttpsWithoutLength, IsWholeOnlyWhenTheServerClosedTheSessionCleanly) {
+    ASSERT_TRUE(servers().ready()) << servers().problem();
+    struct {
+        const char* path;
+        HttpFailure failure;
+        const char* body;
+        bool whole;
+    } const cases[] = {{"/unlengthed", HttpFailure::none, "record 1|record 2|", true},
+                       {"/unlengthed?cut=1", HttpFailure::readBroken, "record 1|record", false}};
+    for (const auto& c : cases) {
+        const std::string url = servers().url(HttpsServer::trusted, c.path);
+        HttpRequest request;
+        request.url = url;
+        request.timeoutMilliseconds = 10000;
+        auto response = sendHttpRequest(request);
+        EXPECT_EQ(response.failure, c.failure) << c.path;
+        EXPECT_EQ(response.body, c.body) << c.path;
+        bool whole = !c.whole;
+        EXPECT_EQ(WebFetch({.url = url, .timeoutSeconds = 10, .whole = &whole}), c.body) << c.path;
+        EXPECT_EQ(whole, c.whole) << c.path;
+    }
+}
+
+}  // namespace
