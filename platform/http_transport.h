@@ -53,7 +53,8 @@ enum class HttpFailure {
 
 // An https address is verified against the system's roots (see handshakeFailed), over TLS 1.2 or
 // 1.3. The transport heeds nothing of the environment: no proxy variable, no NO_PROXY exception, no
-// SSLKEYLOGFILE (libcurl would log every session's secrets there).
+// SSLKEYLOGFILE (libcurl would log every session's secrets there; on Linux the transport takes it out
+// of the process's environment before its TLS library, or the login browser started later, reads it).
 struct HttpRequest {
     std::string_view url;
     std::string_view verb = "GET";  // "HEAD" sends and asks for no body; any other verb sends the body
