@@ -48,6 +48,11 @@ set(web_http_transport_test_filter
   --gtest_filter=-Requests/Wire.*/EmptyValueIsSent:Answers/Trailers.*/EmptyBody)
 # The HTTPS servers of web/https_test.cpp are a Linux program of the ci build (a Windows program
 # cannot host OpenSSL here), which its command starts; scripts/test builds ci before windows.
+# wine's WinHttp ends the read of an https body without a declared length at the connection's end
+# whether or not the server sent TLS's close_notify first, and WinHttp tells its caller nothing of the
+# TLS session, so under wine a body cut off there reads as whole. How Windows' own WinHttp reports it
+# is untried here; the clean close is seen under wine too.
+set(web_https_test_filter --gtest_filter=-HttpsWithoutLength.IsWholeOnlyWhenTheServerClosedTheSessionCleanly)
 set(web_https_test_servers ${CMAKE_CURRENT_SOURCE_DIR}/support/with_https_servers.sh
   ${PROJECT_SOURCE_DIR}/build/ci/tests/https_test_servers)
 # These run on an X display too, as the window tests below do: the first program of the prefix that

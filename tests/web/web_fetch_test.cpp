@@ -494,6 +494,20 @@ INSTANTIATE_TEST_SUITE_P(
                           "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\npart\r\n"));
                   },
                   false, false, "part"},
+        // Without a declared length the body ends with the connection: whole after an orderly close,
+        // not after a reset.
+        WholeCase{"UnlengthedClosedInOrder", 0,
+                  [] { return serving(LoopbackServer::answering("HTTP/1.1 200 OK\r\n\r\nrecord 1|record 2|")); },
+                  false, true, "record 1|record 2|"},
+        WholeCase{"UnlengthedCutByAReset", 0,
+                  [] {
+                      return serving([](const std::string&, RawConnection& connection) {
+                          connection.send("HTTP/1.1 200 OK\r\n\r\nrecord 1|record");
+                          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                          connection.reset();
+                      });
+                  },
+                  false, false, "record 1|record"},
         WholeCase{"PostTurnedIntoGetBy302", 1, [] { return redirecting("302 Found", samePlace); }, false,
                   false, "done"},
         WholeCase{"PostTurnedIntoGetBy301", 1, [] { return redirecting("301 Moved Permanently", samePlace); },
