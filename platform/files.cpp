@@ -86,7 +86,8 @@ bool NewFile::replace() {
     // the file it replaces, or those of any new file of the user's.
     const std::filesystem::file_status existing = std::filesystem::status(place_, error);
     const bool replacing = !error && std::filesystem::exists(existing);
-    std::filesystem::permissions(path_, replacing ? existing.permissions() : native::newFilePermissions(), error);
+    std::filesystem::permissions(path_, replacing ? existing.permissions() : native::newFilePermissions(),
+                                 error);
     if (error) {
         failure_ = convertText(error.message(), 65001, 936);
         failed_ = true;

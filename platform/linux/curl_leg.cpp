@@ -129,15 +129,19 @@ struct Exchange {
 };
 
 // The exchange of the leg that runs on this thread, while it runs: curl calls the TLS info callback on
-// the thread that drives the transfer.
+// the thread that drives the transfer. A call made from the events that the UI thread's wait lets run
+// stands in for the waiting one until it ends.
 thread_local Exchange* runningExchange = nullptr;
 
 class RunningExchange {
   public:
-    explicit RunningExchange(Exchange& exchange) { runningExchange = &exchange; }
+    explicit RunningExchange(Exchange& exchange) : outer_(runningExchange) { runningExchange = &exchange; }
     RunningExchange(const RunningExchange&) = delete;
     RunningExchange& operator=(const RunningExchange&) = delete;
-    ~RunningExchange() { runningExchange = nullptr; }
+    ~RunningExchange() { runningExchange = outer_; }
+
+  private:
+    Exchange* outer_;
 };
 
 // Room for `bytes` in the body. A large body asks for transparent huge pages: filling fresh memory
@@ -287,8 +291,9 @@ CURLcode waitOnUiThread(CURL* easy, HttpFailure& failure) {
 // TLS only the server's close_notify says it ended there: a connection that just stops may have been
 // cut anywhere. (Over plain TCP an orderly close is all there is, and a reset is an error to curl.)
 bool cutBeforeItsEnd(const Exchange& exchange) {
-    return exchange.leg->secure && exchange.headersComplete && answerCarriesBody(exchange.verb, exchange.status) &&
-           exchange.contentLength < 0 && !exchange.chunked && !exchange.closeNotify;
+    return exchange.leg->secure && exchange.headersComplete &&
+           answerCarriesBody(exchange.verb, exchange.status) && exchange.contentLength < 0 &&
+           !exchange.chunked && !exchange.closeNotify;
 }
 
 HttpFailure failureOf(CURLcode code, const Exchange& exchange) {
@@ -304,8 +309,9 @@ HttpFailure failureOf(CURLcode code, const Exchange& exchange) {
 }  // namespace
 
 void noteTlsAlert(const SSL*, int where, int value) {
-    if ((where & SSL_CB_READ_ALERT) == SSL_CB_READ_ALERT && (value & 0xFF) == SSL3_AD_CLOSE_NOTIFY && runningExchange != nullptr)
-        runningExchange->closeNotify = true;
+    const bool closeNotify =
+        (where & SSL_CB_READ_ALERT) == SSL_CB_READ_ALERT && (value & 0xFF) == SSL3_AD_CLOSE_NOTIFY;
+    if (closeNotify && runningExchange != nullptr) runningExchange->closeNotify = true;
 }
 
 LegAnswer sendCurlLeg(CURL* easy, const HttpRequest& request, const RedirectChain& chain,

@@ -99,7 +99,8 @@ bool acceptableForDemo(const QByteArray& der, const std::string& authorityPem, c
     Certificate authority(PEM_read_bio_X509(pem.get(), nullptr, nullptr, nullptr), X509_free);
     return authority && X509_check_issued(authority.get(), certificate.get()) == X509_V_OK &&
            X509_verify(certificate.get(), X509_get0_pubkey(authority.get())) == 1 &&
-           namesHost(certificate.get(), host) && X509_cmp_current_time(X509_get0_notBefore(certificate.get())) < 0 &&
+           namesHost(certificate.get(), host) &&
+           X509_cmp_current_time(X509_get0_notBefore(certificate.get())) < 0 &&
            X509_cmp_current_time(X509_get0_notAfter(certificate.get())) > 0;
 }
 

@@ -57,17 +57,19 @@ QStringList filesUnder(const QString& folder) {
 std::string pageText(platform::EmbeddedBrowser& browser) {
     std::string page;
     bool read = false;
-    browser.runScript(QStringLiteral("document.body ? document.body.innerText : ''"), [&](const QString& text) {
-        page = text.toStdString();
-        read = true;
-    });
+    browser.runScript(QStringLiteral("document.body ? document.body.innerText : ''"),
+                      [&](const QString& text) {
+                          page = text.toStdString();
+                          read = true;
+                      });
     testing_support::waitFor([&] { return read; });
     return page;
 }
 
 // The browser's own error page, which it shows where a certificate is refused, names the error.
 bool isBrowserErrorPage(const std::string& page, std::string_view error) {
-    return page.find("This site can’t be reached") != std::string::npos && page.find(error) != std::string::npos;
+    return page.find("This site can’t be reached") != std::string::npos &&
+           page.find(error) != std::string::npos;
 }
 
 // The file that SSLKEYLOGFILE names as the process starts, removed before anything could write it.
@@ -323,7 +325,8 @@ TEST(DemoCertificateOverride, AcceptsOnlyWhatIsWrongInItsAuthorityAlone) {
         // The page echoes the request's cookies: those that the browser keeps for 127.0.0.1 from
         // the tests before.
         if (c.loads)
-            EXPECT_TRUE(page.starts_with("page cookie=") && page.ends_with(" authorization= body=")) << c.name;
+            EXPECT_TRUE(page.starts_with("page cookie=") && page.ends_with(" authorization= body="))
+                << c.name;
         else
             EXPECT_TRUE(isBrowserErrorPage(page, "ERR_CERT_")) << c.name << ": " << page;
     }

@@ -419,9 +419,8 @@ TEST_F(ExportTest, ALinkInASharedFolderIsFollowedOnlyWhenTheKernelWould) {
         uid_t linkOwner;
         uid_t folderOwner;
         bool followed;
-    } cases[] = {{"others.xls", other, 0, false},
-                 {"mine.xls", 0, 0, true},
-                 {"folder-owners.xls", other, other, true}};
+    } cases[] = {
+        {"others.xls", other, 0, false}, {"mine.xls", 0, 0, true}, {"folder-owners.xls", other, other, true}};
     addRows({{"1", "a"}});
     for (const auto& c : cases) {
         ASSERT_EQ(::chown(shared.c_str(), c.folderOwner, 0), 0);
@@ -435,10 +434,12 @@ TEST_F(ExportTest, ALinkInASharedFolderIsFollowedOnlyWhenTheKernelWould) {
         EXPECT_EQ(readFile(target), c.followed ? header() + "1\ta\t\t\t\t\t\t\t\r\n" : "old") << c.link;
         EXPECT_TRUE(std::filesystem::is_symlink(link)) << c.link;
         if (c.followed) {
-            EXPECT_EQ(platform::shownMessages(), std::vector<std::string>{gbk("文件已经导出 是否马上打开？")}) << c.link;
+            EXPECT_EQ(platform::shownMessages(), std::vector<std::string>{gbk("文件已经导出 是否马上打开？")})
+                << c.link;
         } else {
             EXPECT_THAT(platform::shownMessages(),
-                        ElementsAre(gbk("文件导出失败：") + platform::pathText(link, 936) + "\r\n" + systemWords(EACCES)));
+                        ElementsAre(gbk("文件导出失败：") + platform::pathText(link, 936) + "\r\n" +
+                                    systemWords(EACCES)));
         }
         EXPECT_THAT(fileNamesInFolder(shared), ElementsAre(c.link)) << c.link;
         std::filesystem::remove(link);
@@ -543,9 +544,9 @@ TEST_F(ExportTest, TheNewFileIsTheUsersAloneUntilItIsWhole) {
     }
 
     // Seen by strace: made with 0600, and given its mode only after the last write.
-    const std::vector<SystemCall> calls = traceCase("ExportTest.AnExistingFileIsReplacedWhole",
-                                                    "openat,write,chmod,fchmodat,fchmod,rename",
-                                                    QString::fromStdString(path("trace.txt")));
+    const std::vector<SystemCall> calls =
+        traceCase("ExportTest.AnExistingFileIsReplacedWhole", "openat,write,chmod,fchmodat,fchmod,rename",
+                  QString::fromStdString(path("trace.txt")));
     ASSERT_FALSE(calls.empty()) << "strace did not run the case";
     const auto made = std::find_if(calls.begin(), calls.end(), [](const SystemCall& call) {
         return call.name == "openat" && call.arguments.find("old.xls.") != std::string::npos &&
@@ -557,7 +558,8 @@ TEST_F(ExportTest, TheNewFileIsTheUsersAloneUntilItIsWhole) {
         return call.name == "write" && call.arguments.starts_with(made->result + ",");
     });
     const auto modeGiven = std::find_if(made, calls.end(), [](const SystemCall& call) {
-        return call.name.find("chmod") != std::string::npos && call.arguments.find("old.xls.") != std::string::npos;
+        return call.name.find("chmod") != std::string::npos &&
+               call.arguments.find("old.xls.") != std::string::npos;
     });
     ASSERT_NE(lastWrite, calls.rend());
     ASSERT_NE(modeGiven, calls.end());

@@ -18,7 +18,9 @@ namespace {
 
 using testing_support::HttpsServer;
 
-const testing_support::HttpsTestServers& servers() { return testing_support::httpsTestServers(); }
+const testing_support::HttpsTestServers& servers() {
+    return testing_support::httpsTestServers();
+}
 
 std::string hostOf(HttpsServer which) {
     const std::string url = servers().url(which);
@@ -47,29 +49,26 @@ TEST_P(Tokens, AreTakenOnlyFromTheWholeAnswerOfThePlatform) {
     const TokenCase& c = GetParam();
     std::string cookies = c.cookies;
     // The servers' ports are known only once they run.
-    for (auto [mark, which] : {std::pair{"{self}", HttpsServer::trusted}, std::pair{"{other}", HttpsServer::otherOrigin}})
+    for (auto [mark, which] :
+         {std::pair{"{self}", HttpsServer::trusted}, std::pair{"{other}", HttpsServer::otherOrigin}})
         if (const size_t at = cookies.find(mark); at != std::string::npos)
-            cookies.replace(at, std::string_view(mark).size(), servers().url(which, "/bpenv/getLoginUserInfo.htm"));
+            cookies.replace(at, std::string_view(mark).size(),
+                            servers().url(which, "/bpenv/getLoginUserInfo.htm"));
     EXPECT_EQ(research::askSessionToken(cookies), c.token);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, Tokens,
-    testing::Values(
-        TokenCase{"Whole", "token=T0k3n-_.~9", "T0k3n-_.~9"},
-        TokenCase{"RedirectedOnTheSameOrigin", "token=T1; to={self}", "T1"},
-        TokenCase{"RedirectedToAnotherOrigin", "token=EVILTOKEN; to={other}", ""},
-        TokenCase{"ErrorStatus", "token=T2; status=500", ""},
-        TokenCase{"NotFound", "token=T2; status=404", ""},
-        TokenCase{"CutShortOfItsLength", "token=T3T3T3T3T3T3T3T3T3T3; cut=1", ""},
-        TokenCase{"Ampersand", "token=a%26sla%3Dcsv", ""},
-        TokenCase{"Equals", "token=a%3Db", ""},
-        TokenCase{"Percent", "token=a%25zz", ""},
-        TokenCase{"Plus", "token=a%2Bb", ""},
-        TokenCase{"Blank", "token=a%20b", ""},
-        TokenCase{"ControlCharacter", "token=a%01b", ""},
-        TokenCase{"Delete", "token=a%7Fb", ""},
-        TokenCase{"NonAscii", "token=a%E4%B8%ADb", ""}),
+    testing::Values(TokenCase{"Whole", "token=T0k3n-_.~9", "T0k3n-_.~9"},
+                    TokenCase{"RedirectedOnTheSameOrigin", "token=T1; to={self}", "T1"},
+                    TokenCase{"RedirectedToAnotherOrigin", "token=EVILTOKEN; to={other}", ""},
+                    TokenCase{"ErrorStatus", "token=T2; status=500", ""},
+                    TokenCase{"NotFound", "token=T2; status=404", ""},
+                    TokenCase{"CutShortOfItsLength", "token=T3T3T3T3T3T3T3T3T3T3; cut=1", ""},
+                    TokenCase{"Ampersand", "token=a%26sla%3Dcsv", ""}, TokenCase{"Equals", "token=a%3Db", ""},
+                    TokenCase{"Percent", "token=a%25zz", ""}, TokenCase{"Plus", "token=a%2Bb", ""},
+                    TokenCase{"Blank", "token=a%20b", ""}, TokenCase{"ControlCharacter", "token=a%01b", ""},
+                    TokenCase{"Delete", "token=a%7Fb", ""}, TokenCase{"NonAscii", "token=a%E4%B8%ADb", ""}),
     [](const testing::TestParamInfo<TokenCase>& info) { return std::string(info.param.name); });
 
 // A platform address over plain http (as tests of the run's answers point it) never gives a token.

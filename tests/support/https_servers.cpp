@@ -210,26 +210,29 @@ void servePages(httplib::Server& server) {
             return true;
         });
     });
-    server.Get("/bpenv/getLoginUserInfo.htm", [](const httplib::Request& request, httplib::Response& response) {
+    server.Get("/bpenv/getLoginUserInfo.htm", [](const httplib::Request& request,
+                                                 httplib::Response& response) {
         const std::string cookies = request.get_header_value("Cookie");
         auto cookie = [&cookies](const std::string& name) {
             for (size_t at = 0; at < cookies.size();) {
                 const size_t end = std::min(cookies.find("; ", at), cookies.size());
                 const std::string item = cookies.substr(at, end - at);
-                if (item.starts_with(name + "=")) return httplib::detail::decode_url(item.substr(name.size() + 1), false);
+                if (item.starts_with(name + "="))
+                    return httplib::detail::decode_url(item.substr(name.size() + 1), false);
                 at = end + 2;
             }
             return std::string();
         };
         if (!cookie("to").empty() && !request.has_param("token")) {
             response.status = 302;
-            response.set_header("Location",
-                                cookie("to") + "?token=" + httplib::detail::encode_query_param(cookie("token")));
+            response.set_header(
+                "Location", cookie("to") + "?token=" + httplib::detail::encode_query_param(cookie("token")));
             response.set_content("moved", "text/plain");
             return;
         }
         if (!cookie("status").empty()) response.status = std::stoi(cookie("status"));
-        const std::string token = request.has_param("token") ? request.get_param_value("token") : cookie("token");
+        const std::string token =
+            request.has_param("token") ? request.get_param_value("token") : cookie("token");
         const std::string body =
             "{\"token\":\"" + token + "\",\"nick\":\"n\",\"more\":\"" + std::string(100, 'x') + "\"}";
         if (cookie("cut").empty()) {

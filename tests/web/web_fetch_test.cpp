@@ -496,9 +496,10 @@ INSTANTIATE_TEST_SUITE_P(
                   false, false, "part"},
         // Without a declared length the body ends with the connection: whole after an orderly close,
         // not after a reset.
-        WholeCase{"UnlengthedClosedInOrder", 0,
-                  [] { return serving(LoopbackServer::answering("HTTP/1.1 200 OK\r\n\r\nrecord 1|record 2|")); },
-                  false, true, "record 1|record 2|"},
+        WholeCase{
+            "UnlengthedClosedInOrder", 0,
+            [] { return serving(LoopbackServer::answering("HTTP/1.1 200 OK\r\n\r\nrecord 1|record 2|")); },
+            false, true, "record 1|record 2|"},
         WholeCase{"UnlengthedCutByAReset", 0,
                   [] {
                       return serving([](const std::string&, RawConnection& connection) {
@@ -571,18 +572,25 @@ class CookieOrigin : public testing::TestWithParam<OriginCase> {};
 
 TEST_P(CookieOrigin, OnlyTheFirstOriginSetsTheSessionsCookies) {
     const OriginCase& c = GetParam();
-    const std::string setting = answer("Set-Cookie: SID=attacker; path=/\r\nSet-Cookie: keep=deleted\r\n", "done");
+    const std::string setting =
+        answer("Set-Cookie: SID=attacker; path=/\r\nSet-Cookie: keep=deleted\r\n", "done");
     const std::string other = serving(LoopbackServer::answering(setting));
-    const std::string url = serving([&c, setting, other](const std::string& request, RawConnection& connection) {
-        connection.send(request.find(" /start ") != std::string::npos
-                            ? answer("Location: " + (c.toAnotherOrigin ? other + "end" : "/end") + "\r\n", "moved",
-                                     c.status)
-                            : setting);
-    }) + "start";
+    const std::string url =
+        serving([&c, setting, other](const std::string& request, RawConnection& connection) {
+            connection.send(request.find(" /start ") != std::string::npos
+                                ? answer("Location: " + (c.toAnotherOrigin ? other + "end" : "/end") + "\r\n",
+                                         "moved", c.status)
+                                : setting);
+        }) +
+        "start";
     CookieText cookies = "SID=mine; keep=1", responseCookies = untouched;
     bool firstOrigin = c.toAnotherOrigin;
-    EXPECT_EQ(WebFetch({.url = url, .method = c.method, .body = "k=v", .cookies = &cookies,
-                        .responseCookies = &responseCookies, .firstOrigin = &firstOrigin}),
+    EXPECT_EQ(WebFetch({.url = url,
+                        .method = c.method,
+                        .body = "k=v",
+                        .cookies = &cookies,
+                        .responseCookies = &responseCookies,
+                        .firstOrigin = &firstOrigin}),
               "done");
     EXPECT_EQ(cookies, c.cookiesAfter);
     EXPECT_EQ(responseCookies, c.responseCookies);
@@ -594,7 +602,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(OriginCase{"ReportPostBy307ToAnotherOrigin", 1, "307 Temporary Redirect", true,
                                "SID=mine; keep=1", ""},
                     OriginCase{"LoginInfoBy302ToAnotherOrigin", 0, "302 Found", true, "SID=mine; keep=1", ""},
-                    OriginCase{"By302OnTheSameOrigin", 0, "302 Found", false, "SID=attacker", "SID=attacker;keep=deleted"}),
+                    OriginCase{"By302OnTheSameOrigin", 0, "302 Found", false, "SID=attacker",
+                               "SID=attacker;keep=deleted"}),
     [](const testing::TestParamInfo<OriginCase>& info) { return std::string(info.param.name); });
 
 // A cookie with a control character in its name or value stays out of the session, and the requests
@@ -609,15 +618,18 @@ TEST(WebFetch, ACookieWithAControlCharacterIsNotTaken) {
     });
     CookieText cookies = "SID=mine", responseCookies;
     std::string statusText;
-    EXPECT_EQ(WebFetch({.url = server.url("/first"), .cookies = &cookies, .responseCookies = &responseCookies}),
-              "first");
+    EXPECT_EQ(
+        WebFetch({.url = server.url("/first"), .cookies = &cookies, .responseCookies = &responseCookies}),
+        "first");
     EXPECT_EQ(cookies, "ok=1; SID=mine");
     EXPECT_EQ(responseCookies, "ok=1");
     for (int later = 0; later < 2; ++later)
-        EXPECT_EQ(WebFetch({.url = server.url("/next"), .cookies = &cookies, .statusText = &statusText}), "next")
+        EXPECT_EQ(WebFetch({.url = server.url("/next"), .cookies = &cookies, .statusText = &statusText}),
+                  "next")
             << statusText;
     ASSERT_EQ(server.requests().size(), 3u);
-    EXPECT_NE(server.requests()[2].find("\r\nCookie: ok=1; SID=mine\r\n"), std::string::npos) << server.requests()[2];
+    EXPECT_NE(server.requests()[2].find("\r\nCookie: ok=1; SID=mine\r\n"), std::string::npos)
+        << server.requests()[2];
 }
 
 }  // namespace
