@@ -1,5 +1,7 @@
 // Input: the caller's cookie text up to the first LF, then a raw header block as a server might send
 // it. The header steps run over it: status text, Set-Cookie capture and the merge into the cookies.
+// Control characters in a Set-Cookie line's name or value (a bare CR, a TAB, 0x01, DEL) never reach the
+// session: no later request could carry them.
 
 #include <cstddef>
 #include <cstdint>
@@ -39,5 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     if (headerBlock.find(statusText) == std::string_view::npos) __builtin_trap();
+    const auto holdsControl = [](std::string_view text) {
+        for (char c : text)
+            if (static_cast<unsigned char>(c) < 0x20 || c == '\x7F') return true;
+        return false;
+    };
+    if (holdsControl(responseCookies) || (!holdsControl(given) && holdsControl(cookies))) __builtin_trap();
     return 0;
 }

@@ -33,6 +33,10 @@ std::filesystem::path candidateName(const std::filesystem::path& place, NewFile:
 }  // namespace
 
 NewFile::NewFile(const std::filesystem::path& target, Name name) : place_(native::followLinks(target)) {
+    if (place_.empty()) {  // a link that must not be followed
+        fail();
+        return;
+    }
     for (int attempt = 0; attempt < 100 && file_ == native::kNoFile; ++attempt) {
         std::filesystem::path candidate = candidateName(place_, name);
         bool existed = false;
@@ -78,14 +82,16 @@ bool NewFile::close() {
 bool NewFile::replace() {
     if (!close()) return false;
     std::error_code error;
+    // The new file was the user's alone while it was written; complete, it takes the permissions of
+    // the file it replaces, or those of any new file of the user's.
     const std::filesystem::file_status existing = std::filesystem::status(place_, error);
-    if (!error && std::filesystem::exists(existing)) {
-        std::filesystem::permissions(path_, existing.permissions(), error);
-        if (error) {
-            failure_ = convertText(error.message(), 65001, 936);
-            failed_ = true;
-            return false;
-        }
+    const bool replacing = !error && std::filesystem::exists(existing);
+    std::filesystem::permissions(path_, replacing ? existing.permissions() : native::newFilePermissions(),
+                                 error);
+    if (error) {
+        failure_ = convertText(error.message(), 65001, 936);
+        failed_ = true;
+        return false;
     }
     if (!native::moveOver(path_, place_)) {
         fail();

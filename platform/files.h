@@ -25,7 +25,8 @@ std::string pathText(const std::filesystem::path& path, int codePage);
 std::optional<std::string> narrowPath(const std::filesystem::path& path);
 
 // A file made new beside the place of `target`, open for writing: where `target` is a symbolic link,
-// beside the file that the link names (the link stays a link). Its name is "<target's name>.<six
+// beside the file that the link names (the link stays a link; one that native::followLinks refuses
+// to follow fails the file, with the system's reason). Its name is "<target's name>.<six
 // letters>", or "quorvik-<eight letters>.tmp" for `Name::Short` and where the longer one would be
 // longer than a name can be; never one that existed. Removed at its end unless it has taken its place.
 class NewFile {
@@ -42,8 +43,8 @@ public:
     bool write(std::string_view bytes);
     // Puts what was written on the disk and closes; false when that failed.
     bool close();
-    // Closes, gives the file the permissions of an existing file in its place, and puts it there in
-    // one step.
+    // Closes, gives the file the permissions of an existing file in its place (of any new file of the
+    // user's where there is none; until then it was the user's alone), and puts it there in one step.
     bool replace();
     // The system's words for the first failure (code page 936), "" while there was none.
     const std::string& failure() const { return failure_; }

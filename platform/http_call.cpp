@@ -112,6 +112,7 @@ HttpResponse runLegs(const HttpRequest& request, HttpUrl first,
         }
         if (failure != HttpFailure::none && failure != HttpFailure::readBroken) return failedAnswer(failure);
         answer.response.bodyDropped = chain.bodyDropped();
+        answer.response.firstOrigin = chain.firstOrigin();
         return std::move(answer.response);
     }
 }

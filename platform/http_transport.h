@@ -53,7 +53,8 @@ enum class HttpFailure {
 
 // An https address is verified against the system's roots (see handshakeFailed), over TLS 1.2 or
 // 1.3. The transport heeds nothing of the environment: no proxy variable, no NO_PROXY exception, no
-// SSLKEYLOGFILE (libcurl would log every session's secrets there).
+// SSLKEYLOGFILE (libcurl would log every session's secrets there; on Linux the transport takes it out
+// of the process's environment before its TLS library, or the login browser started later, reads it).
 struct HttpRequest {
     std::string_view url;
     std::string_view verb = "GET";  // "HEAD" sends and asks for no body; any other verb sends the body
@@ -95,6 +96,9 @@ struct HttpResponse {
     // A followed redirect left out the body that the first leg sent: a 301 or 302 that turned POST
     // into GET, a 303, or a leg to another origin. The answer is then not the answer to the request.
     bool bodyDropped = false;
+    // The final answer came from the first address's scheme, host and port: only such an answer
+    // speaks for the server the caller asked, and only its cookies belong to the caller's session.
+    bool firstOrigin = false;
 };
 
 HttpResponse sendHttpRequest(const HttpRequest& request);

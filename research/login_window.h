@@ -19,6 +19,12 @@ void openLoginWindow(const platform::WindowLayout& layout);
 // the store, without and with HttpOnly cookies, merged.
 std::string readBrowserCookies(std::string_view host);
 
+// Asks the platform's login-info endpoint for the session token with `cookies`, which take the
+// answer's cookies. The token counts only from a whole 2xx answer of the platform's own https origin
+// (no redirect elsewhere), and only when it is a text the report's form body carries as it is:
+// printable ASCII without "&", "=", "%", "+" or blanks. "" otherwise.
+std::string askSessionToken(std::string& cookies);
+
 // The click handler of loginDoneButton: session cookies and token into the globals, then
 // "登录成功 " (and the caption "登录成功", and the window closed) or "登录失败 请检查".
 void confirmLogin();

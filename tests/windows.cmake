@@ -49,6 +49,11 @@ set(web_http_transport_test_filter
   --gtest_filter=-Requests/Wire.*/EmptyValueIsSent:Answers/Trailers.*/EmptyBody)
 # The HTTPS servers of web/https_test.cpp are a Linux program of the ci build (a Windows program
 # cannot host OpenSSL here), which its command starts; scripts/test builds ci before windows.
+# wine's WinHttp ends the read of an https body without a declared length at the connection's end
+# whether or not the server sent TLS's close_notify first, and WinHttp tells its caller nothing of the
+# TLS session, so under wine a body cut off there reads as whole. How Windows' own WinHttp reports it
+# is untried here; the clean close is seen under wine too.
+set(web_https_test_filter --gtest_filter=-HttpsWithoutLength.IsWholeOnlyWhenTheServerClosedTheSessionCleanly)
 set(web_https_test_servers ${CMAKE_CURRENT_SOURCE_DIR}/support/with_https_servers.sh
   ${PROJECT_SOURCE_DIR}/build/ci/tests/https_test_servers)
 # These run on an X display too, as the window tests below do: the first program of the prefix that
@@ -76,7 +81,7 @@ function(quorvik_window_test target source library)
   target_link_libraries(${target} PRIVATE ${library} test_support test_windows_main GTest::gmock GTest::gtest
     comctl32 gdi32 comdlg32)
   target_compile_definitions(${target} PRIVATE UNICODE _UNICODE)
-  add_test(NAME ${target} COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/windows/with_display.sh
+  add_test(NAME ${target} COMMAND ${${target}_servers} ${CMAKE_CURRENT_SOURCE_DIR}/support/windows/with_display.sh
     ${PROJECT_SOURCE_DIR}/scripts/wine-run ${CMAKE_BINARY_DIR} $<TARGET_FILE:${target}> ${${target}_filter})
   set_tests_properties(${target} PROPERTIES TIMEOUT 600)
 endfunction()
@@ -87,6 +92,9 @@ quorvik_window_test(platform_pending_events_test platform/pending_events_test.cp
 quorvik_window_test(platform_list_control_test platform/list_control_test.cpp platform)
 quorvik_window_test(research_word_list_test research/word_list_test.cpp research)
 quorvik_window_test(research_export_test research/export_test.cpp research)
+# The login's token, asked of the HTTPS servers of web/https_test.cpp.
+set(research_login_token_test_servers ${web_https_test_servers})
+quorvik_window_test(research_login_token_test research/login_token_test.cpp research)
 # wine's WinHttp ends the read of a chunked body whose connection closes before the last chunk
 # without an error, so the transport takes that body as whole there; a body cut short of its
 # Content-Length is caught on both systems.
@@ -95,7 +103,7 @@ quorvik_window_test(research_keyword_query_run_test research/keyword_query_run_t
 # The update notice whose address the system cannot open, with the main window of the program.
 quorvik_window_test(app_windows_startup_tasks_test app/windows/startup_tasks_test.cpp app)
 # Both read the host table, which each test points at its own server.
-foreach(target research_keyword_query_run_test app_windows_startup_tasks_test)
+foreach(target research_keyword_query_run_test app_windows_startup_tasks_test research_login_token_test)
   target_sources(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support/test_hosts.cpp)
 endforeach()
 # The export once more on a system whose ANSI code page is not 936 (1252, under an en_US locale): file

@@ -114,6 +114,12 @@ std::string withoutCookieLabel(std::string_view line) {
     return rest;
 }
 
+// A cookie with a control character in it would make every later Cookie line unsendable.
+bool holdsControlCharacter(std::string_view pair) {
+    return std::any_of(pair.begin(), pair.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\x7F'; });
+}
+
 std::string cookiePair(std::string_view line) {
     if (textPosition(line, ";") != -1) return trimBlanks(textBetween(line, "Set-Cookie:", ";"));
     return trimBlanks(withoutCookieLabel(line));
@@ -157,7 +163,9 @@ std::string bodyText(std::string body) {
 }
 
 // Takes the body by value, so that a large answer becomes the result without another copy.
-std::string answerText(std::string_view headerBlock, std::string body, const FetchRequest& request) {
+// `ownOrigin`: the answer came from `request.url`'s origin, and its cookies are the session's.
+std::string answerText(std::string_view headerBlock, std::string body, const FetchRequest& request,
+                       bool ownOrigin) {
     std::string headers(untilNul(headerBlock));
     if (headers.empty()) return "";
     if (request.statusText != nullptr) *request.statusText = statusOf(headers);
@@ -167,7 +175,10 @@ std::string answerText(std::string_view headerBlock, std::string body, const Fet
     std::string location;
     bool sawLocation = false;
     for (const std::string& line : splitOnDelimiter(headers, "\r\n")) {
-        if (textPosition(line, "Set-Cookie") != -1) responseCookies.append(cookiePair(line)).append("; ");
+        if (ownOrigin && textPosition(line, "Set-Cookie") != -1) {
+            std::string pair = cookiePair(line);
+            if (!holdsControlCharacter(pair)) responseCookies.append(pair).append("; ");
+        }
         if (startsWithIgnoringCase(line, "Location: ")) {
             location = line.substr(10);
             sawLocation = true;
@@ -188,7 +199,7 @@ std::string answerText(std::string_view headerBlock, std::string body, const Fet
 }  // namespace
 
 std::string readFetchAnswer(std::string_view headerBlock, std::string_view bodyBytes, const FetchRequest& request) {
-    return answerText(headerBlock, std::string(bodyBytes), request);
+    return answerText(headerBlock, std::string(bodyBytes), request, true);
 }
 
 std::string WebFetch(const FetchRequest& request) {
@@ -212,11 +223,13 @@ std::string WebFetch(const FetchRequest& request) {
     platform::HttpResponse response = platform::sendHttpRequest(http);
     if (request.whole != nullptr)
         *request.whole = response.failure == HttpFailure::none && !response.bodyDropped;
+    if (request.firstOrigin != nullptr)
+        *request.firstOrigin = response.failure == HttpFailure::none && response.firstOrigin;
     if (response.failure != HttpFailure::none && request.statusText != nullptr)
         *request.statusText = message(response.failure);
     std::string result;
     if (response.failure == HttpFailure::none || response.failure == HttpFailure::readBroken)
-        result = answerText(response.headerBlock, std::move(response.body), request);
+        result = answerText(response.headerBlock, std::move(response.body), request, response.firstOrigin);
     platform::letPendingEventsRun();
     return result;
 }

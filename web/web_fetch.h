@@ -44,6 +44,9 @@ struct FetchRequest {
     // another origin); such an answer may look complete and must not be taken as one.
     // Written on every path, failures included.
     bool* whole = nullptr;
+    // Not one of the seventeen: set to whether the answer came from `url`'s own scheme, host and port,
+    // and not from a server a redirect led to. False on a failure. Written on every path.
+    bool* firstOrigin = nullptr;
 };
 
 // The body as GBK text, cut at its first NUL byte; "" on every failure, with the numbered message
@@ -59,6 +62,10 @@ struct FetchRequest {
 //   expired, issued for another host name, revoked) gives 711: the handshake ends before anything
 //   is sent.
 // The header block is the answer's own: trailers after a chunked body set no cookie and no location.
+// Only an answer from `url`'s own scheme, host and port sets or deletes cookies: one that a redirect
+// brought from another origin leaves `cookies` as an answer without Set-Cookie lines would, and gives
+// "" as responseCookies. A cookie whose name or value holds a control character (below 0x20, or
+// 0x7F) is dropped: no later request could carry it.
 // A page that declares any name of GB2312 or GBK (GB2312, GBK, cp936, x-gbk, ...) reads as code page
 // 936; only the exact names "gbk" and "gb2312" skip the re-decoding.
 std::string WebFetch(const FetchRequest& request);
@@ -72,7 +79,8 @@ std::string WebFetch(std::string_view url, int method = 0, std::string_view body
 
 // The steps after the transport, on the raw header block and the body bytes of an answer: status text,
 // Set-Cookie capture and merge, location, the NUL rule and the character-set step, writing the
-// out-parameters of `request`. An empty header block gives "" and writes nothing.
+// out-parameters of `request`, as for an answer from `url`'s own origin. An empty header block gives ""
+// and writes nothing.
 std::string readFetchAnswer(std::string_view headerBlock, std::string_view bodyBytes, const FetchRequest& request);
 
 }  // namespace web

@@ -3,6 +3,8 @@
 
 #include <curl/curl.h>
 
+#include <stdlib.h>
+
 #include <mutex>
 #include <string>
 #include <utility>
@@ -51,11 +53,17 @@ private:
     bool attached_ = false;
 };
 
-// libcurl's global state, made once for the process; false when curl cannot start.
+// The process's TLS set-up, made once before its first request or page: SSLKEYLOGFILE leaves the
+// environment before anything reads it (libcurl and the login browser's engine would both write every
+// session's secrets, the login page's included, to the file it names), then libcurl's global state is
+// made. False when curl cannot start.
 inline bool curlReady() {
     static std::once_flag once;
     static bool ready = false;
-    std::call_once(once, [] { ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
+    std::call_once(once, [] {
+        ::unsetenv("SSLKEYLOGFILE");
+        ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    });
     return ready;
 }
 

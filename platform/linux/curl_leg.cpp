@@ -124,6 +124,24 @@ struct Exchange {
     std::string location;  // of the current response, "" when it has none
     bool redirect = false;          // a redirect's header block is whole and its target is to be followed
     std::optional<HttpUrl> target;  // that target, nullopt when it is no http or https address
+    bool chunked = false;           // the current response's body is chunked
+    bool closeNotify = false;       // the server ended its TLS session with close_notify
+};
+
+// The exchange of the leg that runs on this thread, while it runs: curl calls the TLS info callback on
+// the thread that drives the transfer. A call made from the events that the UI thread's wait lets run
+// stands in for the waiting one until it ends.
+thread_local Exchange* runningExchange = nullptr;
+
+class RunningExchange {
+  public:
+    explicit RunningExchange(Exchange& exchange) : outer_(runningExchange) { runningExchange = &exchange; }
+    RunningExchange(const RunningExchange&) = delete;
+    RunningExchange& operator=(const RunningExchange&) = delete;
+    ~RunningExchange() { runningExchange = outer_; }
+
+  private:
+    Exchange* outer_;
 };
 
 // Room for `bytes` in the body. A large body asks for transparent huge pages: filling fresh memory
@@ -167,6 +185,7 @@ size_t onHeader(char* data, size_t size, size_t count, void* context) {
         // A new response (after a 1xx) replaces what came before.
         exchange.response.headerBlock.clear();
         exchange.contentLength = -1;
+        exchange.chunked = false;
         exchange.location.clear();
         size_t blank = line.find(' ');
         exchange.status =
@@ -198,6 +217,8 @@ size_t onHeader(char* data, size_t size, size_t count, void* context) {
         if (!digits.empty() && digits.size() < 19 &&
             std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
             exchange.contentLength = std::stoll(digits);
+    } else if (startsWithIgnoringCase(line, "transfer-encoding:")) {
+        exchange.chunked = asciiLower(line).find("chunked") != std::string::npos;
     } else if (startsWithIgnoringCase(line, "location:")) {
         exchange.location = trimmed(line.substr(9));
     }
@@ -266,9 +287,19 @@ CURLcode waitOnUiThread(CURL* easy, HttpFailure& failure) {
     return CURLE_FAILED_INIT;
 }
 
+// A body without a declared length (no Content-Length, not chunked) ends with the connection. Over
+// TLS only the server's close_notify says it ended there: a connection that just stops may have been
+// cut anywhere. (Over plain TCP an orderly close is all there is, and a reset is an error to curl.)
+bool cutBeforeItsEnd(const Exchange& exchange) {
+    return exchange.leg->secure && exchange.headersComplete &&
+           answerCarriesBody(exchange.verb, exchange.status) && exchange.contentLength < 0 &&
+           !exchange.chunked && !exchange.closeNotify;
+}
+
 HttpFailure failureOf(CURLcode code, const Exchange& exchange) {
     if (exchange.tooLarge) return HttpFailure::bodyTooLarge;
-    if (code == CURLE_OK || exchange.redirect) return HttpFailure::none;
+    if (exchange.redirect) return HttpFailure::none;
+    if (code == CURLE_OK) return cutBeforeItsEnd(exchange) ? HttpFailure::readBroken : HttpFailure::none;
     if (code == CURLE_PEER_FAILED_VERIFICATION || code == CURLE_SSL_CONNECT_ERROR)
         return HttpFailure::handshakeFailed;
     if (exchange.headersComplete) return HttpFailure::readBroken;
@@ -276,6 +307,12 @@ HttpFailure failureOf(CURLcode code, const Exchange& exchange) {
 }
 
 }  // namespace
+
+void noteTlsAlert(const SSL*, int where, int value) {
+    const bool closeNotify =
+        (where & SSL_CB_READ_ALERT) == SSL_CB_READ_ALERT && (value & 0xFF) == SSL3_AD_CLOSE_NOTIFY;
+    if (closeNotify && runningExchange != nullptr) runningExchange->closeNotify = true;
+}
 
 LegAnswer sendCurlLeg(CURL* easy, const HttpRequest& request, const RedirectChain& chain,
                       const std::string& proxy) {
@@ -330,6 +367,7 @@ LegAnswer sendCurlLeg(CURL* easy, const HttpRequest& request, const RedirectChai
         return fail(HttpFailure::noRequest);
 
     HttpFailure setupFailure = HttpFailure::none;
+    const RunningExchange running(exchange);
     CURLcode code = isUiThread() ? waitOnUiThread(easy, setupFailure) : curl_easy_perform(easy);
     if (setupFailure != HttpFailure::none) return fail(setupFailure);
     answer.response = std::move(exchange.response);

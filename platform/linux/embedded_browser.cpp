@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/certificate_trust.h"
+#include "platform/linux/curl_handles.h"
 #include "platform/ui_bridge.h"
 #include "platform/linux/widgets.h"
 
@@ -62,6 +63,9 @@ CookieJar& jar() {
 // outlives every page that uses it.
 QWebEngineProfile* sharedProfile() {
     static QWebEngineProfile* profile = [] {
+        // The engine starts with its first profile: SSLKEYLOGFILE must be gone from the environment
+        // before it could read the variable.
+        curlReady();
         auto* p = new QWebEngineProfile(QCoreApplication::instance());
         p->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
         p->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
@@ -75,27 +79,42 @@ QWebEngineProfile* sharedProfile() {
     return profile;
 }
 
-// True when `authorityPem` issued and signed the certificate `der`.
-bool issuedBy(const QByteArray& der, const std::string& authorityPem) {
+using Certificate = std::unique_ptr<X509, decltype(&X509_free)>;
+
+// True when the certificate names `host`, an IP address or a DNS name, as the browser compares them.
+bool namesHost(X509* certificate, const std::string& host) {
+    const int address = X509_check_ip_asc(certificate, host.c_str(), 0);
+    if (address != -2) return address == 1;  // -2: the host is no IP address
+    return X509_check_host(certificate, host.data(), host.size(), 0, nullptr) == 1;
+}
+
+// True when `authorityPem` issued and signed the certificate `der`, and the certificate names `host`
+// and holds at this moment: all that the browser checks but the authority, which it does not know.
+bool acceptableForDemo(const QByteArray& der, const std::string& authorityPem, const std::string& host) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(der.constData());
-    std::unique_ptr<X509, decltype(&X509_free)> certificate(d2i_X509(nullptr, &bytes, der.size()), X509_free);
+    Certificate certificate(d2i_X509(nullptr, &bytes, der.size()), X509_free);
     std::unique_ptr<BIO, decltype(&BIO_free)> pem(
         BIO_new_mem_buf(authorityPem.data(), static_cast<int>(authorityPem.size())), BIO_free);
     if (!certificate || !pem) return false;
-    std::unique_ptr<X509, decltype(&X509_free)> authority(PEM_read_bio_X509(pem.get(), nullptr, nullptr, nullptr),
-                                                         X509_free);
+    Certificate authority(PEM_read_bio_X509(pem.get(), nullptr, nullptr, nullptr), X509_free);
     return authority && X509_check_issued(authority.get(), certificate.get()) == X509_V_OK &&
-           X509_verify(certificate.get(), X509_get0_pubkey(authority.get())) == 1;
+           X509_verify(certificate.get(), X509_get0_pubkey(authority.get())) == 1 &&
+           namesHost(certificate.get(), host) &&
+           X509_cmp_current_time(X509_get0_notBefore(certificate.get())) < 0 &&
+           X509_cmp_current_time(X509_get0_notAfter(certificate.get())) > 0;
 }
 
 // The browser asks when a page's certificate leads to no root it trusts. Only a demo or test
 // executable trusts an authority of its own (the simulator's): a certificate that authority signed,
-// and wrong in nothing else, is accepted. Every other error keeps the browser's own error page.
+// and wrong in nothing else, is accepted. The browser names one error only, and "authority invalid"
+// ranks before a wrong name or date, so those are checked here. Every other certificate keeps the
+// browser's own error page.
 void answerCertificateError(QWebEngineCertificateError error) {
     const std::string& authority = trustedCertificateAuthority();
     const QList<QSslCertificate> chain = error.certificateChain();
     if (!authority.empty() && error.type() == QWebEngineCertificateError::CertificateAuthorityInvalid &&
-        error.isOverridable() && !chain.isEmpty() && issuedBy(chain.first().toDer(), authority))
+        error.isOverridable() && !chain.isEmpty() &&
+        acceptableForDemo(chain.first().toDer(), authority, error.url().host().toStdString()))
         error.acceptCertificate();
 }
 

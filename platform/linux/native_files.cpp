@@ -2,9 +2,12 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <system_error>
 
 #include "platform/codepage.h"
@@ -22,10 +25,23 @@ std::string lastFailure() {
 }
 
 FileHandle createNew(const std::filesystem::path& path, bool& existed) {
-    // 0666 less the umask, as any new file of the user's: the file becomes the exported one.
-    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    // The user's alone while it is written: it gets the mode of the file it replaces only when whole.
+    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     existed = descriptor < 0 && errno == EEXIST;
     return descriptor < 0 ? kNoFile : descriptor;
+}
+
+std::filesystem::perms newFilePermissions() {
+    // The umask as the kernel reports it: umask() could read it only by changing it, for every thread.
+    mode_t mask = 022;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("Umask:")) {
+            mask = static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8) & 0777);
+            break;
+        }
+    }
+    return static_cast<std::filesystem::perms>(0666 & ~mask);
 }
 
 bool writeAll(FileHandle file, std::string_view bytes) {
@@ -50,7 +66,16 @@ std::filesystem::path followLinks(const std::filesystem::path& path) {
     // As many links as the system itself follows in one open.
     for (int hop = 0; hop < 40; ++hop) {
         std::error_code error;
-        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(place, error))) return place;
+        struct stat link {};
+        if (::lstat(place.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return place;
+        std::filesystem::path folderPath = place.parent_path();
+        if (folderPath.empty()) folderPath = ".";
+        struct stat folder {};
+        if (::stat(folderPath.c_str(), &folder) == 0 && (folder.st_mode & S_ISVTX) != 0 &&
+            (folder.st_mode & S_IWOTH) != 0 && link.st_uid != ::geteuid() && link.st_uid != folder.st_uid) {
+            errno = EACCES;
+            return {};
+        }
         const std::filesystem::path named = std::filesystem::read_symlink(place, error);
         if (error) return place;
         place = named.is_absolute() ? named : place.parent_path() / named;

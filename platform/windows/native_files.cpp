@@ -157,6 +157,11 @@ bool closeFile(FileHandle file) {
     return CloseHandle(handleOf(file)) != FALSE;
 }
 
+std::filesystem::perms newFilePermissions() {
+    // Access comes from the folder; the permissions say only that the file is not read-only.
+    return std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+}
+
 std::filesystem::path followLinks(const std::filesystem::path& path) {
     // A path that leads where its folder and name say is left as the user gave it (a mapped drive
     // stays a drive letter); only a link is replaced by where it leads.

@@ -3,9 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -20,6 +26,7 @@
 #include "research/shared_state.h"
 #include "sim/accounts.h"
 #include "tests/support/find_widget.h"
+#include "tests/support/https_test_servers.h"
 #include "tests/support/sim_process.h"
 #include "tests/support/test_hosts.h"
 #include "tests/support/wait.h"
@@ -45,6 +52,33 @@ QStringList filesUnder(const QString& folder) {
     files.sort();
     return files;
 }
+
+// The text of the page that `browser` shows now; "" when it could not be read.
+std::string pageText(platform::EmbeddedBrowser& browser) {
+    std::string page;
+    bool read = false;
+    browser.runScript(QStringLiteral("document.body ? document.body.innerText : ''"),
+                      [&](const QString& text) {
+                          page = text.toStdString();
+                          read = true;
+                      });
+    testing_support::waitFor([&] { return read; });
+    return page;
+}
+
+// The browser's own error page, which it shows where a certificate is refused, names the error.
+bool isBrowserErrorPage(const std::string& page, std::string_view error) {
+    return page.find("This site can’t be reached") != std::string::npos &&
+           page.find(error) != std::string::npos;
+}
+
+// The file that SSLKEYLOGFILE names as the process starts, removed before anything could write it.
+const std::string keyLogFile = [] {
+    const char* file = std::getenv("SSLKEYLOGFILE");
+    if (file == nullptr) return std::string();
+    std::remove(file);
+    return std::string(file);
+}();
 
 class LoginTest : public testing::Test {
 protected:
@@ -155,8 +189,13 @@ TEST_F(LoginTest, SellerLogsInInTheBrowserAndTheProgramTakesOverTheSession) {
     EXPECT_EQ(loginCaption(), gbk("登录成功"));
     EXPECT_EQ(research::sessionToken().get(), "");
 
-    // Nothing of the browser reached the disk.
+    // Nothing of the browser reached the disk, nor did the secrets of its TLS sessions (those of the
+    // login page included) or the transport's go to a file the environment names.
     EXPECT_EQ(filesUnder(home), homeBefore);
+    if (!keyLogFile.empty()) {
+        EXPECT_EQ(std::getenv("SSLKEYLOGFILE"), nullptr);
+        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(keyLogFile))) << keyLogFile;
+    }
 }
 
 // The confirmation lets window events run while it asks for the token: the seller may close the
@@ -239,21 +278,58 @@ TEST_F(LoginTest, AnUntrustedCertificateShowsTheBrowsersErrorAndTheLoginFails) {
     testing_support::testHosts().backendHost = "localhost:" + std::to_string(sim.httpsPort());
     testing_support::testHosts().cookieHost = "localhost";
     platform::EmbeddedBrowser* browser = openBrowser();
-    std::string page;
-    if (browser != nullptr)
-        browser->runScript(QStringLiteral("document.body ? document.body.innerText : ''"),
-                           [&page](const QString& text) { page = text.toStdString() + "\n"; });
-    testing_support::waitFor([&] { return !page.empty(); });
+    const std::string page = browser != nullptr ? pageText(*browser) : "";
     platform::clearShownMessages();
     if (browser != nullptr) clickDone();
     const std::vector<std::string> shown = platform::shownMessages();
     platform::trustCertificateAuthority(authority);
 
     ASSERT_NE(browser, nullptr);
+    ASSERT_FALSE(page.empty()) << "the page was never read";
+    EXPECT_TRUE(isBrowserErrorPage(page, "ERR_CERT_AUTHORITY_INVALID")) << page;
     EXPECT_EQ(page.find(sim::kDemoUser), std::string::npos) << page;
     EXPECT_EQ(shown, std::vector<std::string>{gbk("登录失败 请检查")});
     EXPECT_EQ(research::sessionToken().get(), "");
     EXPECT_EQ(loginCaption(), gbk("登录直通车"));
+}
+
+}  // namespace
+
+namespace {
+
+// The demo's override of a certificate error checks all that the browser checks but the authority: a
+// certificate that the trusted authority signed for this host and within its dates loads the page;
+// one for another host, an expired one, or one signed by none of it keeps the browser's error page.
+TEST(DemoCertificateOverride, AcceptsOnlyWhatIsWrongInItsAuthorityAlone) {
+    const std::string simAuthority = platform::trustedCertificateAuthority();
+    const testing_support::HttpsTestServers& servers = testing_support::httpsTestServers();
+    ASSERT_TRUE(servers.ready()) << servers.problem();
+    const std::string testAuthority = platform::trustedCertificateAuthority();
+    using testing_support::HttpsServer;
+    const struct {
+        const char* name;
+        HttpsServer server;
+        bool loads;
+    } cases[] = {{"trusted", HttpsServer::trusted, true},
+                 {"otherHost", HttpsServer::otherHost, false},
+                 {"expired", HttpsServer::expired, false},
+                 {"selfSigned", HttpsServer::selfSigned, false}};
+    for (const auto& c : cases) {
+        platform::trustCertificateAuthority(testAuthority);
+        platform::EmbeddedBrowser browser;
+        browser.open(servers.url(c.server));
+        const bool loaded = testing_support::waitFor([&] { return browser.finishedLoads() >= 1; });
+        const std::string page = loaded ? pageText(browser) : "";
+        platform::trustCertificateAuthority(simAuthority);
+        ASSERT_TRUE(loaded) << c.name;
+        // The page echoes the request's cookies: those that the browser keeps for 127.0.0.1 from
+        // the tests before.
+        if (c.loads)
+            EXPECT_TRUE(page.starts_with("page cookie=") && page.ends_with(" authorization= body="))
+                << c.name;
+        else
+            EXPECT_TRUE(isBrowserErrorPage(page, "ERR_CERT_")) << c.name << ": " << page;
+    }
 }
 
 }  // namespace

@@ -33,6 +33,8 @@
 #include <QXmlStreamReader>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include "platform/controls.h"
@@ -462,6 +464,47 @@ TEST_F(ExportTest, AnExportToALinkWritesThroughIt) {
     EXPECT_THAT(fileNamesInFolder(real), ElementsAre("target.xls", "target.xlsx"));
 }
 
+// A link in a sticky, world-writable folder (as /tmp is) is followed only when the user or the
+// folder's owner owns it, as the kernel's rule for protected links says: another user's link there
+// could point the export at any file of ours. Owners other than the user need root to be made.
+TEST_F(ExportTest, ALinkInASharedFolderIsFollowedOnlyWhenTheKernelWould) {
+    if (::geteuid() != 0) GTEST_SKIP() << "making files of another user needs root";
+    constexpr uid_t other = 65534;  // nobody
+    const std::filesystem::path shared = folder_.path() / "shared";
+    std::filesystem::create_directory(shared);
+    const std::filesystem::path target = folder_.path() / "target.xls";
+    const struct {
+        const char* link;
+        uid_t linkOwner;
+        uid_t folderOwner;
+        bool followed;
+    } cases[] = {
+        {"others.xls", other, 0, false}, {"mine.xls", 0, 0, true}, {"folder-owners.xls", other, other, true}};
+    addRows({{"1", "a"}});
+    for (const auto& c : cases) {
+        ASSERT_EQ(::chown(shared.c_str(), c.folderOwner, 0), 0);
+        ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+        writeFile(target, "old");
+        const std::filesystem::path link = shared / c.link;
+        std::filesystem::create_symlink(target, link);
+        ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, 0), 0);
+        platform::clearShownMessages();
+        exportTo(link, platform::Answer::Ok);
+        EXPECT_EQ(readFile(target), c.followed ? header() + "1\ta\t\t\t\t\t\t\t\r\n" : "old") << c.link;
+        EXPECT_TRUE(std::filesystem::is_symlink(link)) << c.link;
+        if (c.followed) {
+            EXPECT_EQ(platform::shownMessages(), std::vector<std::string>{gbk("文件已经导出 是否马上打开？")})
+                << c.link;
+        } else {
+            EXPECT_THAT(platform::shownMessages(),
+                        ElementsAre(gbk("文件导出失败：") + platform::pathText(link, 936) + "\r\n" +
+                                    systemWords(EACCES)));
+        }
+        EXPECT_THAT(fileNamesInFolder(shared), ElementsAre(c.link)) << c.link;
+        std::filesystem::remove(link);
+    }
+}
+
 // The system calls of one of this program's cases, seen by strace: each call's name, its arguments and
 // result, whole, in the order the calls ended.
 struct SystemCall {
@@ -530,6 +573,56 @@ TEST_F(ExportTest, TheNewFileIsOnTheDiskBeforeItTakesThePlaceAndTheFolderAfter) 
     EXPECT_TRUE(std::any_of(after, calls.end(), [&](const SystemCall& call) {
         return call.name == "fsync" && call.arguments == after->result;
     })) << "no fsync of the folder after the rename";
+}
+
+// The new file is the user's alone (0600) while it is written; whole, it takes the mode of the file it
+// replaces, or that of any new file of the user's (0666 less the umask).
+TEST_F(ExportTest, TheNewFileIsTheUsersAloneUntilItIsWhole) {
+    addRows({{"1", "a"}});
+    const struct {
+        const char* name;
+        std::optional<mode_t> existing;
+        mode_t umask;
+        mode_t after;
+    } cases[] = {{"private.xls", 0600, 022, 0600},
+                 {"group.xls", 0640, 022, 0640},
+                 {"shared.xls", 0666, 077, 0666},
+                 {"new.xls", std::nullopt, 027, 0640},
+                 {"new-default.xls", std::nullopt, 022, 0644}};
+    for (const auto& c : cases) {
+        if (c.existing) {
+            writeFile(path(c.name), "old");
+            ASSERT_EQ(::chmod(path(c.name).c_str(), *c.existing), 0);
+        }
+        const mode_t before = ::umask(c.umask);
+        exportTo(path(c.name));
+        ::umask(before);
+        struct stat written {};
+        ASSERT_EQ(::stat(path(c.name).c_str(), &written), 0) << c.name;
+        EXPECT_EQ(written.st_mode & 07777, c.after) << c.name;
+    }
+
+    // Seen by strace: made with 0600, and given its mode only after the last write.
+    const std::vector<SystemCall> calls =
+        traceCase("ExportTest.AnExistingFileIsReplacedWhole", "openat,write,chmod,fchmodat,fchmod,rename",
+                  QString::fromStdString(path("trace.txt")));
+    ASSERT_FALSE(calls.empty()) << "strace did not run the case";
+    const auto made = std::find_if(calls.begin(), calls.end(), [](const SystemCall& call) {
+        return call.name == "openat" && call.arguments.find("old.xls.") != std::string::npos &&
+               call.arguments.find("O_EXCL") != std::string::npos;
+    });
+    ASSERT_NE(made, calls.end());
+    EXPECT_TRUE(made->arguments.ends_with(", 0600")) << made->arguments;
+    const auto lastWrite = std::find_if(calls.rbegin(), calls.rend(), [&](const SystemCall& call) {
+        return call.name == "write" && call.arguments.starts_with(made->result + ",");
+    });
+    const auto modeGiven = std::find_if(made, calls.end(), [](const SystemCall& call) {
+        return call.name.find("chmod") != std::string::npos &&
+               call.arguments.find("old.xls.") != std::string::npos;
+    });
+    ASSERT_NE(lastWrite, calls.rend());
+    ASSERT_NE(modeGiven, calls.end());
+    EXPECT_LT(std::distance(calls.begin(), lastWrite.base() - 1), std::distance(calls.begin(), modeGiven));
 }
 
 // One cell of a sheet as the workbook holds it.

@@ -9,6 +9,7 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 #include <thread>
@@ -197,6 +198,54 @@ void servePages(httplib::Server& server) {
     };
     server.Get("/redirect", redirect);
     server.Post("/redirect", redirect);
+    // No length: the body ends where the connection does. Cut, the connection closes without TLS's
+    // close_notify after the first part (the server's processing failed, so it skips the shutdown).
+    server.Get("/unlengthed", [](const httplib::Request& request, httplib::Response& response) {
+        const bool cut = request.has_param("cut");
+        response.set_content_provider("text/plain", [cut](size_t, httplib::DataSink& sink) {
+            sink.write("record 1|record", 15);
+            if (cut) return false;
+            sink.write(" 2|", 3);
+            sink.done();
+            return true;
+        });
+    });
+    server.Get("/bpenv/getLoginUserInfo.htm", [](const httplib::Request& request,
+                                                 httplib::Response& response) {
+        const std::string cookies = request.get_header_value("Cookie");
+        auto cookie = [&cookies](const std::string& name) {
+            for (size_t at = 0; at < cookies.size();) {
+                const size_t end = std::min(cookies.find("; ", at), cookies.size());
+                const std::string item = cookies.substr(at, end - at);
+                if (item.starts_with(name + "="))
+                    return httplib::detail::decode_url(item.substr(name.size() + 1), false);
+                at = end + 2;
+            }
+            return std::string();
+        };
+        if (!cookie("to").empty() && !request.has_param("token")) {
+            response.status = 302;
+            response.set_header(
+                "Location", cookie("to") + "?token=" + httplib::detail::encode_query_param(cookie("token")));
+            response.set_content("moved", "text/plain");
+            return;
+        }
+        if (!cookie("status").empty()) response.status = std::stoi(cookie("status"));
+        const std::string token =
+            request.has_param("token") ? request.get_param_value("token") : cookie("token");
+        const std::string body =
+            "{\"token\":\"" + token + "\",\"nick\":\"n\",\"more\":\"" + std::string(100, 'x') + "\"}";
+        if (cookie("cut").empty()) {
+            response.set_content(body, "application/json");
+            return;
+        }
+        // Half of the body, then the connection closes short of the length declared.
+        response.set_content_provider(body.size(), "application/json",
+                                      [body](size_t, size_t, httplib::DataSink& sink) {
+                                          sink.write(body.data(), body.size() / 2);
+                                          return false;
+                                      });
+    });
 }
 
 }  // namespace
@@ -258,6 +307,7 @@ HttpsServers::HttpsServers() {
     for (const Issued& one : issued)
         serve(one.server, std::make_unique<httplib::SSLServer>(one.certificate.get(), key));
     X509* trusted = issued[0].certificate.get();
+    serve(HttpsServer::otherOrigin, std::make_unique<httplib::SSLServer>(trusted, key));
     // TLS 1.0 and 1.1 only, which OpenSSL offers at its lowest security level alone.
     serve(HttpsServer::tls11Only, std::make_unique<httplib::SSLServer>([&](SSL_CTX& context) {
               return SSL_CTX_use_certificate(&context, trusted) == 1 &&

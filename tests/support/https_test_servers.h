@@ -16,16 +16,17 @@ namespace testing_support {
 
 // The servers differ only in their certificate, or in the TLS versions they speak.
 enum class HttpsServer {
-    trusted,     // issued for 127.0.0.1 by the test authority, over TLS 1.2 or 1.3
-    selfSigned,  // for 127.0.0.1, signed with its own key
-    expired,     // issued for 127.0.0.1 by the test authority, expired yesterday
-    otherHost,   // issued by the test authority for another host name
-    revoked,     // issued for 127.0.0.1 by the test authority, and on its list of revoked certificates
-    tls11Only,   // the certificate of `trusted`, over TLS 1.0 or 1.1 only
+    trusted,      // issued for 127.0.0.1 by the test authority, over TLS 1.2 or 1.3
+    selfSigned,   // for 127.0.0.1, signed with its own key
+    expired,      // issued for 127.0.0.1 by the test authority, expired yesterday
+    otherHost,    // issued by the test authority for another host name
+    revoked,      // issued for 127.0.0.1 by the test authority, and on its list of revoked certificates
+    tls11Only,    // the certificate of `trusted`, over TLS 1.0 or 1.1 only
+    otherOrigin,  // the certificate of `trusted` on another port: a second origin that is trusted too
 };
-inline constexpr std::array allHttpsServers = {HttpsServer::trusted, HttpsServer::selfSigned,
-                                               HttpsServer::expired, HttpsServer::otherHost,
-                                               HttpsServer::revoked, HttpsServer::tls11Only};
+inline constexpr std::array allHttpsServers = {
+    HttpsServer::trusted, HttpsServer::selfSigned, HttpsServer::expired,    HttpsServer::otherHost,
+    HttpsServer::revoked, HttpsServer::tls11Only,  HttpsServer::otherOrigin};
 
 class HttpsTestServers {
   public:

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "platform/gbk_literal.h"
@@ -122,20 +122,27 @@ TEST_F(Https, ARevokedCertificateIsRefusedWhereRevocationIsChecked) {
     }
 }
 
-// libcurl writes the secrets of every TLS session to the file that SSLKEYLOGFILE names when the process
-// starts with it set, and anyone with that file reads the session's cookies off the network. The
-// Linux test runs with the variable set (tests/CMakeLists.txt); WinHttp has no such variable.
-TEST_F(Https, NoSessionSecretGoesToAFileTheEnvironmentNames) {
+// The file that SSLKEYLOGFILE names as the process starts, removed before anything could write it.
+const std::string keyLogFile = [] {
     const char* file = std::getenv("SSLKEYLOGFILE");
-    if (file == nullptr) GTEST_SKIP() << "SSLKEYLOGFILE is not set for this run";
-    std::ofstream(file, std::ios::trunc).close();
+    if (file == nullptr) return std::string();
+    std::remove(file);
+    return std::string(file);
+}();
+
+// libcurl writes the secrets of every TLS session to the file that SSLKEYLOGFILE names when it starts
+// with the variable set, and anyone with that file reads the session's cookies off the network. The
+// transport takes the variable out of the environment before its first TLS set-up: no file is made.
+// The Linux test runs with the variable set (tests/CMakeLists.txt); WinHttp has no such variable.
+TEST_F(Https, NoSessionSecretGoesToAFileTheEnvironmentNames) {
+    if (keyLogFile.empty()) GTEST_SKIP() << "SSLKEYLOGFILE is not set for this run";
     HttpRequest request;
     const std::string url = servers().url(HttpsServer::trusted);
     request.url = url;
     request.timeoutMilliseconds = 10000;
     EXPECT_EQ(sendHttpRequest(request).failure, HttpFailure::none);
-    std::ifstream written(file);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), "");
+    EXPECT_EQ(std::getenv("SSLKEYLOGFILE"), nullptr);
+    EXPECT_FALSE(std::ifstream(keyLogFile).is_open()) << keyLogFile;
 }
 
 // A redirect from https to http is not followed: its own answer is the answer, as if redirects were off.
@@ -190,6 +197,35 @@ TEST_F(Https, ARedirectToHttpsIsAnotherOrigin) {
     EXPECT_TRUE(response.bodyDropped);
     ASSERT_EQ(plain.requests().size(), 1u);
     EXPECT_NE(plain.requests()[0].find("\r\nCookie: sid=1\r\n"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// An answer without a declared length ends with its connection: it is whole only when the server
+// closed it cleanly, with TLS's close_notify. A connection that just stops leaves half a record.
+TEST(HttpsWithoutLength, IsWholeOnlyWhenTheServerClosedTheSessionCleanly) {
+    ASSERT_TRUE(servers().ready()) << servers().problem();
+    struct {
+        const char* path;
+        HttpFailure failure;
+        const char* body;
+        bool whole;
+    } const cases[] = {{"/unlengthed", HttpFailure::none, "record 1|record 2|", true},
+                       {"/unlengthed?cut=1", HttpFailure::readBroken, "record 1|record", false}};
+    for (const auto& c : cases) {
+        const std::string url = servers().url(HttpsServer::trusted, c.path);
+        HttpRequest request;
+        request.url = url;
+        request.timeoutMilliseconds = 10000;
+        auto response = sendHttpRequest(request);
+        EXPECT_EQ(response.failure, c.failure) << c.path;
+        EXPECT_EQ(response.body, c.body) << c.path;
+        bool whole = !c.whole;
+        EXPECT_EQ(WebFetch({.url = url, .timeoutSeconds = 10, .whole = &whole}), c.body) << c.path;
+        EXPECT_EQ(whole, c.whole) << c.path;
+    }
 }
 
 }  // namespace

@@ -494,6 +494,21 @@ INSTANTIATE_TEST_SUITE_P(
                           "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\npart\r\n"));
                   },
                   false, false, "part"},
+        // Without a declared length the body ends with the connection: whole after an orderly close,
+        // not after a reset.
+        WholeCase{
+            "UnlengthedClosedInOrder", 0,
+            [] { return serving(LoopbackServer::answering("HTTP/1.1 200 OK\r\n\r\nrecord 1|record 2|")); },
+            false, true, "record 1|record 2|"},
+        WholeCase{"UnlengthedCutByAReset", 0,
+                  [] {
+                      return serving([](const std::string&, RawConnection& connection) {
+                          connection.send("HTTP/1.1 200 OK\r\n\r\nrecord 1|record");
+                          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                          connection.reset();
+                      });
+                  },
+                  false, false, "record 1|record"},
         WholeCase{"PostTurnedIntoGetBy302", 1, [] { return redirecting("302 Found", samePlace); }, false,
                   false, "done"},
         WholeCase{"PostTurnedIntoGetBy301", 1, [] { return redirecting("301 Moved Permanently", samePlace); },
@@ -536,6 +551,85 @@ TEST(WebFetch, OnAWorkerThreadItBlocksPlainly) {
     worker.join();
     EXPECT_EQ(result, "worker");
     EXPECT_EQ(cookies, "w=1");
+}
+
+}  // namespace
+
+namespace {
+
+// The session's cookies come from the server asked alone: a redirect to another origin (another port
+// of 127.0.0.1 here) neither sets nor deletes one, while a redirect that stays on the origin does.
+struct OriginCase {
+    const char* name;
+    int method;
+    const char* status;
+    bool toAnotherOrigin;
+    const char* cookiesAfter;
+    const char* responseCookies;
+};
+
+class CookieOrigin : public testing::TestWithParam<OriginCase> {};
+
+TEST_P(CookieOrigin, OnlyTheFirstOriginSetsTheSessionsCookies) {
+    const OriginCase& c = GetParam();
+    const std::string setting =
+        answer("Set-Cookie: SID=attacker; path=/\r\nSet-Cookie: keep=deleted\r\n", "done");
+    const std::string other = serving(LoopbackServer::answering(setting));
+    const std::string url =
+        serving([&c, setting, other](const std::string& request, RawConnection& connection) {
+            connection.send(request.find(" /start ") != std::string::npos
+                                ? answer("Location: " + (c.toAnotherOrigin ? other + "end" : "/end") + "\r\n",
+                                         "moved", c.status)
+                                : setting);
+        }) +
+        "start";
+    CookieText cookies = "SID=mine; keep=1", responseCookies = untouched;
+    bool firstOrigin = c.toAnotherOrigin;
+    EXPECT_EQ(WebFetch({.url = url,
+                        .method = c.method,
+                        .body = "k=v",
+                        .cookies = &cookies,
+                        .responseCookies = &responseCookies,
+                        .firstOrigin = &firstOrigin}),
+              "done");
+    EXPECT_EQ(cookies, c.cookiesAfter);
+    EXPECT_EQ(responseCookies, c.responseCookies);
+    EXPECT_EQ(firstOrigin, !c.toAnotherOrigin);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Redirects, CookieOrigin,
+    testing::Values(OriginCase{"ReportPostBy307ToAnotherOrigin", 1, "307 Temporary Redirect", true,
+                               "SID=mine; keep=1", ""},
+                    OriginCase{"LoginInfoBy302ToAnotherOrigin", 0, "302 Found", true, "SID=mine; keep=1", ""},
+                    OriginCase{"By302OnTheSameOrigin", 0, "302 Found", false, "SID=attacker",
+                               "SID=attacker;keep=deleted"}),
+    [](const testing::TestParamInfo<OriginCase>& info) { return std::string(info.param.name); });
+
+// A cookie with a control character in its name or value stays out of the session, and the requests
+// after it carry the session as before.
+TEST(WebFetch, ACookieWithAControlCharacterIsNotTaken) {
+    const std::string setting = answer(
+        "Set-Cookie: SID=a\rb\r\nSet-Cookie: t\x01=1\r\nSet-Cookie: del=\x7F\r\nSet-Cookie: tab=a\tb\r\n"
+        "Set-Cookie: ok=1\r\n",
+        "first");
+    LoopbackServer server([setting](const std::string& request, RawConnection& connection) {
+        connection.send(request.find(" /first ") != std::string::npos ? setting : answer("", "next"));
+    });
+    CookieText cookies = "SID=mine", responseCookies;
+    std::string statusText;
+    EXPECT_EQ(
+        WebFetch({.url = server.url("/first"), .cookies = &cookies, .responseCookies = &responseCookies}),
+        "first");
+    EXPECT_EQ(cookies, "ok=1; SID=mine");
+    EXPECT_EQ(responseCookies, "ok=1");
+    for (int later = 0; later < 2; ++later)
+        EXPECT_EQ(WebFetch({.url = server.url("/next"), .cookies = &cookies, .statusText = &statusText}),
+                  "next")
+            << statusText;
+    ASSERT_EQ(server.requests().size(), 3u);
+    EXPECT_NE(server.requests()[2].find("\r\nCookie: ok=1; SID=mine\r\n"), std::string::npos)
+        << server.requests()[2];
 }
 
 }  // namespace
