@@ -40,6 +40,7 @@
 #include "platform/controls.h"
 #include "platform/codepage.h"
 #include "platform/dialogs.h"
+#include "platform/file_failure.h"
 #include "platform/files.h"
 #include "platform/gbk_literal.h"
 #include "platform/list_control.h"
@@ -497,8 +498,7 @@ TEST_F(ExportTest, ALinkInASharedFolderIsFollowedOnlyWhenTheKernelWould) {
                 << c.link;
         } else {
             EXPECT_THAT(platform::shownMessages(),
-                        ElementsAre(gbk("文件导出失败：") + platform::pathText(link, 936) + "\r\n" +
-                                    systemWords(EACCES)));
+                        ElementsAre(failureBox(link, platform::failureWords(platform::FileFailure::noPermission))));
         }
         EXPECT_THAT(fileNamesInFolder(shared), ElementsAre(c.link)) << c.link;
         std::filesystem::remove(link);
