@@ -49,6 +49,16 @@ TEST(SortedOrder, KeywordsInPinyinOrderWithTiesInPlace) {
     EXPECT_THAT(research::sortedOrder(texts, research::SortKind::Text, false), ElementsAre(0, 3, 1, 4, 2, 5));
 }
 
+// The texts are converted together: a NUL inside a word, a lead byte cut off at a word's end or an
+// empty word must not shift the next word's key onto another row.
+TEST(SortedOrder, EveryKeywordKeepsItsOwnKeyWhateverItsBytes) {
+    const std::string che = gbk("车"), a = gbk("阿"), bo = gbk("波");
+    const std::string withNul = bo + std::string("\0x", 2) + a;
+    const std::string cutLead = che + "\xB3";  // a lead byte with no byte after it
+    const std::vector<std::string_view> texts = {cutLead, withNul, "", che, a};
+    EXPECT_THAT(research::sortedOrder(texts, research::SortKind::Text, true), ElementsAre(2, 4, 1, 3, 0));
+}
+
 TEST(SortedOrder, ColumnKinds) {
     EXPECT_EQ(research::sortKindOf(1), research::SortKind::Text);
     for (int column : {0, 2, 3, 4, 5, 6, 7}) EXPECT_EQ(research::sortKindOf(column), research::SortKind::Number);
