@@ -435,6 +435,16 @@ TEST(Stress, SortsDeletesAndClearsDuringTheQueryKeepEveryRowWhole) {
     };
     const auto passesOver = [&] { return passesRunning == 0; };
     std::map<ListRow, int> deleted;  // the rows deleted, without their numbers, and how often
+    // Every change but an append resets the view: the rows each took away, without their numbers.
+    std::map<ListRow, int> removed;
+    std::vector<ListRow> beforeReset;
+    const auto withoutNumber = [](const ListRow& row) { return ListRow(row.begin() + 1, row.end()); };
+    QObject::connect(&list->model(), &QAbstractItemModel::modelAboutToBeReset, &list->model(),
+                     [&] { beforeReset = list->snapshot(); });
+    QObject::connect(&list->model(), &QAbstractItemModel::modelReset, &list->model(), [&] {
+        for (const ListRow& row : beforeReset) ++removed[withoutNumber(row)];
+        for (const ListRow& row : list->snapshot()) --removed[withoutNumber(row)];
+    });
     int sorts = 0, deletions = 0, clears = 0, ticks = 0;
     QTimer storm;
     QObject::connect(&storm, &QTimer::timeout, [&] {
@@ -495,8 +505,20 @@ TEST(Stress, SortsDeletesAndClearsDuringTheQueryKeepEveryRowWhole) {
         ++count;
         word = s.wordUtf8;
     }
-    for (const auto& [row, count] : deleted) left[row].first -= count;
+    for (const auto& [row, count] : deleted) {
+        EXPECT_GE(removed[row], count) << "a row deleted after its question stayed";
+        left[row].first -= count;
+    }
     const std::vector<ListRow> shown = list->snapshot();
+    // No row lost or made twice: what was served is what the list holds and what its changes took.
+    {
+        std::map<ListRow, int> balance = removed;
+        for (const ListRow& row : shown) ++balance[withoutNumber(row)];
+        for (const Served& s : servedRecords(dateBefore)) --balance[s.cells];
+        int off = 0;
+        for (const auto& [row, count] : balance) off += std::abs(count);
+        EXPECT_EQ(off, 0) << "rows lost or made twice";
+    }
     std::vector<std::string> words;
     for (size_t i = 0; i < shown.size(); ++i) {
         ASSERT_EQ(shown[i][0], std::to_string(i + 1));
