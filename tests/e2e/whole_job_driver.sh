@@ -200,7 +200,9 @@ filter_and_deduplicate() {
 # question. The header is the list's top line; its first row lies just below it.
 sort_and_delete_top_row() {
   local list question
-  for _ in 1 2; do
+  for n in 1 2; do
+    # Two clicks, not a double-click: the system's double-click time (half a second) lies between.
+    [ "$n" -eq 1 ] || sleep 0.6
     list=$(look "$main" "${result_list[@]}")
     click "$main" 200 122
     changed "$main" "${result_list[@]}" "$list" || fail "the list did not change at a click on its header"
