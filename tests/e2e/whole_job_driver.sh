@@ -209,6 +209,15 @@ sort_and_delete_top_row() {
   done
   settled "$main" "${result_list[@]}" || fail "the list never settled after the sort"
   shot sorted
+  # The list's right-click menu, shown and closed again.
+  click "$main" 120 146
+  list=$(look "$main" "${result_list[@]}")
+  xdotool click 3
+  changed "$main" "${result_list[@]}" "$list" || fail "no menu at a right-click on the list"
+  settled "$main" "${result_list[@]}" || fail "the menu never settled"
+  shot list-menu
+  xdotool key Escape
+  settled "$main" "${result_list[@]}" || fail "the list never settled after the menu"
   click "$main" 120 146
   xdotool key Delete
   question=$(window '^信息：$') || fail "no question before the deletion"
