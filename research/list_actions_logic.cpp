@@ -39,8 +39,8 @@ std::optional<double> cellNumber(std::string_view text) {
     text = trimmed(text);
     if (!text.empty() && text.back() == '%') text = trimmed(text.substr(0, text.size() - 1));
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    // from_chars also reads "inf", "nan" and hexadecimal digits after "0x" in no form: a figure starts
-    // with a digit, a point or a minus sign and holds nothing but digits after it.
+    // from_chars would also take "inf", "nan" and exponents: a figure holds digits, a point and a minus
+    // sign only.
     if (text.empty() || text.find_first_not_of("0123456789.-") != std::string_view::npos) return std::nullopt;
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
