@@ -338,69 +338,6 @@ TEST(Stress, PassesAndExportsDuringTheQueryEndInTheOneDeterminedList) {
     platform::setShellOpenObserver({});
 }
 
-// The same storm in a child process (this test executable again), closed in the middle: once rows are
-// in and the storm's passes have begun to end, at a moment when the query still runs and a
-// de-duplication pass works (whose kept keywords the exit clean-up releases), and no export runs. The
-// child runs the program's own window and exit (app::runMainWindow); it ends at once (endProgram), so
-// the folder for its exports belongs to this process. The child notes there what it closed in.
-TEST(Stress, ClosingInTheMiddleEndsWithCodeZero) {
-    if (qEnvironmentVariableIsSet("QUORVIK_STORM_FOLDER")) {
-        testing_support::SimProcess sim(kCloseSimArgs);
-        testing_support::testHosts().backendHost = sim.platformHost();
-        ASSERT_TRUE(testing_support::logInOverHttp(sim));
-        platform::setShellOpenObserver([](const std::string&) {});
-        app::runMainWindow([](app::MainWindow& window) {
-            const QString folder = qEnvironmentVariable("QUORVIK_STORM_FOLDER");
-            platform::ListControl* list = research::mainControls().resultList;
-            Storm storm(folder);
-            startTheQuery();
-            QTimer watch;
-            QObject::connect(&watch, &QTimer::timeout, [&] {
-                if (!storm.started()) {
-                    if (list->rowCount() > 0) storm.start();
-                    return;
-                }
-                if (queryOver()) {
-                    std::fprintf(stderr, "the query ended before a de-duplication pass was seen at work\n");
-                    std::_Exit(3);
-                }
-                if (storm.exporting() || storm.passesEnded() == 0 ||
-                    storm.passesEnded() == storm.passesClicked() || !Storm::dedupeRunning()) {
-                    return;
-                }
-                watch.stop();
-                QFile note(folder + QStringLiteral("/closed.txt"));
-                if (!note.open(QIODevice::WriteOnly)) std::_Exit(4);
-                note.write(QStringLiteral("closed with %1 rows, %2 passes clicked, %3 ended, %4 exports\n")
-                               .arg(list->rowCount())
-                               .arg(storm.passesClicked())
-                               .arg(storm.passesEnded())
-                               .arg(storm.exports())
-                               .toUtf8());
-                note.close();
-                window.window().close();
-            });
-            watch.start(0);  // between any two events
-            QApplication::exec();
-        });
-    }
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QUORVIK_STORM_FOLDER", folder.path());
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=Stress.ClosingInTheMiddleEndsWithCodeZero"});
-    ASSERT_TRUE(child.waitForFinished(60000)) << "the program did not end";
-    const std::string errors = child.readAllStandardError().toStdString();
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(child.exitCode(), 0) << errors;
-    QFile note(folder.filePath("closed.txt"));
-    ASSERT_TRUE(note.open(QIODevice::ReadOnly))
-        << "the window was not closed in the middle of the storm\n" << errors;
-    std::printf("%s", note.readAll().constData());
-}
-
 // The seller's own actions clicked during the query and between the passes: header clicks on every
 // kind of column, deletions of selected rows and clears, each answered 是. Each takes the list for one
 // step while the query appends; the storm's passes are clicked after its actions in the same tick, and
@@ -553,6 +490,69 @@ TEST(Stress, SortsDeletesAndClearsDuringTheQueryKeepEveryRowWhole) {
         ASSERT_EQ(ListRow(rows[i].begin() + 1, rows[i].end()), expected[i]) << "row " << i + 1;
     }
     std::printf("%d sorts, %d deletions, %d clears\n", sorts, deletions, clears);
+}
+
+// The same storm in a child process (this test executable again), closed in the middle: once rows are
+// in and the storm's passes have begun to end, at a moment when the query still runs and a
+// de-duplication pass works (whose kept keywords the exit clean-up releases), and no export runs. The
+// child runs the program's own window and exit (app::runMainWindow); it ends at once (endProgram), so
+// the folder for its exports belongs to this process. The child notes there what it closed in.
+TEST(Stress, ClosingInTheMiddleEndsWithCodeZero) {
+    if (qEnvironmentVariableIsSet("QUORVIK_STORM_FOLDER")) {
+        testing_support::SimProcess sim(kCloseSimArgs);
+        testing_support::testHosts().backendHost = sim.platformHost();
+        ASSERT_TRUE(testing_support::logInOverHttp(sim));
+        platform::setShellOpenObserver([](const std::string&) {});
+        app::runMainWindow([](app::MainWindow& window) {
+            const QString folder = qEnvironmentVariable("QUORVIK_STORM_FOLDER");
+            platform::ListControl* list = research::mainControls().resultList;
+            Storm storm(folder);
+            startTheQuery();
+            QTimer watch;
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                if (!storm.started()) {
+                    if (list->rowCount() > 0) storm.start();
+                    return;
+                }
+                if (queryOver()) {
+                    std::fprintf(stderr, "the query ended before a de-duplication pass was seen at work\n");
+                    std::_Exit(3);
+                }
+                if (storm.exporting() || storm.passesEnded() == 0 ||
+                    storm.passesEnded() == storm.passesClicked() || !Storm::dedupeRunning()) {
+                    return;
+                }
+                watch.stop();
+                QFile note(folder + QStringLiteral("/closed.txt"));
+                if (!note.open(QIODevice::WriteOnly)) std::_Exit(4);
+                note.write(QStringLiteral("closed with %1 rows, %2 passes clicked, %3 ended, %4 exports\n")
+                               .arg(list->rowCount())
+                               .arg(storm.passesClicked())
+                               .arg(storm.passesEnded())
+                               .arg(storm.exports())
+                               .toUtf8());
+                note.close();
+                window.window().close();
+            });
+            watch.start(0);  // between any two events
+            QApplication::exec();
+        });
+    }
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QUORVIK_STORM_FOLDER", folder.path());
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=Stress.ClosingInTheMiddleEndsWithCodeZero"});
+    ASSERT_TRUE(child.waitForFinished(60000)) << "the program did not end";
+    const std::string errors = child.readAllStandardError().toStdString();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << errors;
+    QFile note(folder.filePath("closed.txt"));
+    ASSERT_TRUE(note.open(QIODevice::ReadOnly))
+        << "the window was not closed in the middle of the storm\n" << errors;
+    std::printf("%s", note.readAll().constData());
 }
 
 }  // namespace
