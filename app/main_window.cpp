@@ -9,6 +9,7 @@
 #include "platform/gbk_literal.h"
 #include "research/export.h"
 #include "research/keyword_query.h"
+#include "research/list_actions.h"
 #include "research/login_window.h"
 #include "research/shared_state.h"
 #include "research/word_list.h"
@@ -52,6 +53,7 @@ MainWindow::MainWindow() : window_(mainWindowLayout()) {
     window_.onClick("loginButton", [this] { onLoginClicked(); });
     window_.onClick("filterButton", [this] { onFilterClicked(); });
     window_.onClick("dedupeButton", [this] { onDedupeClicked(); });
+    c.resultList->setActions(research::wordListActions());
 }
 
 MainWindow::~MainWindow() { research::mainControls() = {}; }

@@ -64,8 +64,8 @@ set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
 add_subdirectory(tests)
 
-# The benchmarks of the text helpers, the pattern matcher, the report parsing, the export and the main
-# window's list, run under wine beside the Linux figures: bench/<name>.exe of the build, e.g.
+# The benchmarks of the text helpers, the pattern matcher, the report parsing, the export, the main
+# window's list and the list's own actions, run under wine beside the Linux figures: bench/<name>.exe of the build, e.g.
 #   scripts/wine-run build/windows build/windows/bench/text_bench.exe
 if(QUORVIK_BENCH)
   add_library(quorvik_benchmark INTERFACE)
@@ -90,10 +90,15 @@ if(QUORVIK_BENCH)
     ${PROJECT_SOURCE_DIR}/tests/support/test_hosts.cpp ${PROJECT_SOURCE_DIR}/packaging/windows/quorvik.rc)
   set_target_properties(window_list_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
   target_link_libraries(window_list_bench PRIVATE app test_support quorvik_benchmark)
+  # The seller's own list actions at 100,000 rows, the same benchmark as on Linux.
+  add_executable(list_actions_bench ${PROJECT_SOURCE_DIR}/bench/list_actions_bench.cpp
+    ${PROJECT_SOURCE_DIR}/tests/support/test_hosts.cpp ${PROJECT_SOURCE_DIR}/packaging/windows/quorvik.rc)
+  set_target_properties(list_actions_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  target_link_libraries(list_actions_bench PRIVATE app test_support quorvik_benchmark)
   # Each also runs once under wine as a test, every case for one iteration and no figure read, as on
   # Linux (bench/CMakeLists.txt): it fails when the benchmark stops short or one of its own checks of
   # its result fails ("ERROR OCCURRED").
-  foreach(stem text_bench pattern_matcher_bench report_bench export_bench window_list_bench)
+  foreach(stem text_bench pattern_matcher_bench report_bench export_bench window_list_bench list_actions_bench)
     add_test(NAME bench_${stem}_runs COMMAND ${PROJECT_SOURCE_DIR}/tests/support/windows/with_display.sh
       ${PROJECT_SOURCE_DIR}/scripts/wine-run ${CMAKE_BINARY_DIR} $<TARGET_FILE:${stem}> --benchmark_min_time=0.000001)
     set_tests_properties(bench_${stem}_runs PROPERTIES TIMEOUT 600 FAIL_REGULAR_EXPRESSION "ERROR OCCURRED")

@@ -50,5 +50,20 @@ void ListControl::deleteRows(std::vector<int> rows, int numberColumn) {
 void ListControl::renumber(int column) {
     model_->renumber(column);
 }
+void ListControl::reorderRows(std::vector<int> order, SortIndicator indicator) {
+    model_->reorderRows(std::move(order), indicator);
+}
+void ListControl::clearRows() {
+    model_->clearRows();
+}
+SortIndicator ListControl::sortIndicator() const {
+    return model_->sortIndicator();
+}
+std::vector<int> ListControl::selectedRows() const {
+    return model_->selectedRows();
+}
+void ListControl::setActions(ListActions actions) {
+    model_->setActions(std::move(actions));
+}
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 // respect to every other. Built for 100,000 rows: a change costs one UI-thread step for any number
 // of rows, and a worker's bulk read costs the UI thread nothing.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,6 +17,25 @@
 namespace platform {
 
 using ListRow = std::vector<std::string>;
+
+// What the user asks of the list with the mouse and the keys, each handler run on the UI thread.
+struct ListActions {
+    struct MenuItem {
+        std::string caption;  // code page 936
+        std::function<void()> chosen;
+    };
+    std::function<void(int column)> headerClicked;  // a click on a column's header
+    std::function<void()> copyKey;                   // Ctrl+C
+    std::function<void()> deleteKey;                 // Delete
+    std::vector<MenuItem> menu;                      // the right-click menu, in this order
+};
+
+// The arrow a column's header shows; column -1 shows none.
+struct SortIndicator {
+    int column = -1;
+    bool ascending = true;
+    bool operator==(const SortIndicator&) const = default;
+};
 
 // What the window's view shows: the list's rows and titles (platform/linux/list_model.h on Linux,
 // platform/windows/list_model.h on Windows).
@@ -58,6 +78,19 @@ public:
     void renumber(int column);
     // Every row, in one step.
     std::vector<ListRow> snapshot() const;
+
+    // Puts the rows in the order `order` gives (row i becomes the row that was at order[i]) and shows
+    // `indicator` on the header, in one step. Does nothing unless `order` holds every row's index
+    // exactly once, as when rows came or went since it was worked out.
+    void reorderRows(std::vector<int> order, SortIndicator indicator);
+    // Removes every row in one step.
+    void clearRows();
+    // The header's arrow; appending rows takes it away, since they come unsorted.
+    SortIndicator sortIndicator() const;
+    // The rows the view shows selected, in ascending order.
+    std::vector<int> selectedRows() const;
+    // UI thread, once the window shows the list: what its clicks, keys and menu do.
+    void setActions(ListActions actions);
 
     // For the window that shows the list.
     ListModel& model() const { return *model_; }

@@ -92,6 +92,24 @@ int ListTable::removeMarked(const std::vector<char>& marked, std::vector<ListRow
     return trackedAfter;
 }
 
+bool ListTable::reorder(const std::vector<int>& order) {
+    if (order.size() != rows_.size()) return false;
+    std::vector<char> seen(rows_.size(), 0);
+    for (int r : order) {
+        if (!hasRow(r) || seen[r]) return false;
+        seen[r] = 1;
+    }
+    std::vector<ListRow> reordered;
+    reordered.reserve(rows_.size());
+    for (int r : order) reordered.push_back(std::move(rows_[r]));
+    rows_ = std::move(reordered);
+    return true;
+}
+
+std::vector<ListRow> ListTable::takeAll() {
+    return std::exchange(rows_, {});
+}
+
 ColumnTexts ListTable::columnTexts(int column) const {
     return hasColumn(column) ? ColumnTexts(rows_, static_cast<size_t>(column)) : ColumnTexts();
 }

@@ -44,6 +44,13 @@ class ListTable {
     // to `removed`, so that the caller can free them where it costs the window nothing.
     int removeMarked(const std::vector<char>& marked, std::vector<ListRow>& removed, int tracked = -1);
 
+    // Puts the rows in the order `order` gives: row i becomes the row that was at order[i]. False, and
+    // nothing changed, unless `order` holds every index of the table exactly once.
+    bool reorder(const std::vector<int>& order);
+    // Empties the table; the rows are handed back, so that the caller can free them where it costs
+    // the window nothing.
+    std::vector<ListRow> takeAll();
+
     ColumnTexts columnTexts(int column) const;  // empty outside the columns
     // Writes 1, 2, 3 ... into `column` of every row; false when nothing changed (no such column, no rows).
     bool renumber(int column);

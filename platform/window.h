@@ -21,7 +21,7 @@ enum class ControlKind {
     Label,        // transparent background, left-aligned
     DropDown,     // drop-down list, not editable
     ProgressBar,  // starts at 0 of 100
-    List,         // report-mode list view: `columns`, thin border, grid lines, whole-row single selection
+    List,         // report-mode list view: `columns`, thin border, grid lines, whole-row extended selection
     GroupBox,     // a frame with a caption; controls name it as their `parent`
     Browser,      // an embedded web browser; opens nothing until openAddress (platform/controls.h)
 };

@@ -13,6 +13,7 @@ set(windows_tests
   platform/regex_engine_test.cpp
   research/export_text_test.cpp
   research/keyword_query_test.cpp
+  research/list_actions_logic_test.cpp
   research/word_list_logic_test.cpp
   web/cookie_text_test.cpp
   web/http_transport_test.cpp
@@ -102,8 +103,11 @@ set(research_keyword_query_run_test_filter --gtest_filter=-Answers/AnswerBreakin
 quorvik_window_test(research_keyword_query_run_test research/keyword_query_run_test.cpp research)
 # The update notice whose address the system cannot open, with the main window of the program.
 quorvik_window_test(app_windows_startup_tasks_test app/windows/startup_tasks_test.cpp app)
-# Both read the host table, which each test points at its own server.
-foreach(target research_keyword_query_run_test app_windows_startup_tasks_test research_login_token_test)
+# The list's sort, copy, delete and clear on the Win32 list of the program's main window.
+quorvik_window_test(app_windows_list_actions_test app/windows/list_actions_test.cpp app)
+# These take the tests' host table (the first two point it at a server of their own).
+foreach(target research_keyword_query_run_test app_windows_startup_tasks_test research_login_token_test
+        app_windows_list_actions_test)
   target_sources(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support/test_hosts.cpp)
 endforeach()
 # The export once more on a system whose ANSI code page is not 936 (1252, under an en_US locale): file

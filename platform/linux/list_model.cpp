@@ -1,5 +1,9 @@
 #include "platform/linux/list_model.h"
 
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <algorithm>
+
 #include "platform/ui_bridge.h"
 #include "platform/linux/widgets.h"
 
@@ -31,6 +35,9 @@ int ListModel::appendRows(std::vector<ListRow> rows, int numberColumn) {
         beginInsertRows(QModelIndex(), first, first + static_cast<int>(rows.size()) - 1);
         table_.change([&](ListTable& t) { t.append(std::move(rows)); });
         endInsertRows();
+        // New rows come unsorted, below the sorted ones.
+        indicator_ = {};
+        showSortIndicator();
         return first;
     });
 }
@@ -54,6 +61,65 @@ void ListModel::deleteRows(std::vector<int> rows, int numberColumn) {
 
 void ListModel::renumber(int column) {
     onUiThread([&] { renumberHere(column); });
+}
+
+void ListModel::reorderRows(std::vector<int> order, SortIndicator indicator) {
+    onUiThread([&] {
+        if (order.size() != static_cast<size_t>(table_.viewed().rowCount())) return;
+        // A reset costs one step for any number of rows; it also clears the selection, whose rows moved.
+        beginResetModel();
+        const bool reordered = table_.change([&](ListTable& t) { return t.reorder(order); });
+        endResetModel();
+        if (!reordered) return;
+        indicator_ = indicator;
+        showSortIndicator();
+    });
+}
+
+void ListModel::clearRows() {
+    // The rows are freed here, on the caller's thread.
+    const std::vector<ListRow> removed = onUiThread([&] {
+        beginResetModel();
+        std::vector<ListRow> gone = table_.change([&](ListTable& t) { return t.takeAll(); });
+        endResetModel();
+        indicator_ = {};
+        showSortIndicator();
+        return gone;
+    });
+}
+
+SortIndicator ListModel::sortIndicator() const {
+    return onUiThread([&] { return indicator_; });
+}
+
+std::vector<int> ListModel::selectedRows() const {
+    return onUiThread([&] {
+        std::vector<int> rows;
+        if (view_ == nullptr || view_->selectionModel() == nullptr) return rows;
+        // The selection is a few ranges even when it covers 100,000 rows: walk the ranges, not indexes.
+        for (const QItemSelectionRange& range : view_->selectionModel()->selection()) {
+            for (int row = range.top(); row <= range.bottom(); ++row) rows.push_back(row);
+        }
+        std::sort(rows.begin(), rows.end());
+        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+        return rows;
+    });
+}
+
+void ListModel::setActions(ListActions actions) {
+    onUiThread([&] { actions_ = std::move(actions); });
+}
+
+void ListModel::attach(QTableView* view) {
+    view_ = view;
+    showSortIndicator();
+}
+
+void ListModel::showSortIndicator() {
+    if (view_ == nullptr) return;
+    QHeaderView* header = view_->horizontalHeader();
+    header->setSortIndicatorShown(indicator_.column >= 0);
+    header->setSortIndicator(indicator_.column, indicator_.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
 void ListModel::renumberHere(int column) {

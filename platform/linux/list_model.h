@@ -3,6 +3,8 @@
 // changes of ListControl run here on the UI thread and tell the view what changed.
 
 #include <QAbstractTableModel>
+#include <QPointer>
+#include <QTableView>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +26,18 @@ class ListModel : public QAbstractTableModel {
     int appendRows(std::vector<ListRow> rows, int numberColumn);
     void deleteRows(std::vector<int> rows, int numberColumn);
     void renumber(int column);
+    void reorderRows(std::vector<int> order, SortIndicator indicator);
+    void clearRows();
+    SortIndicator sortIndicator() const;
+    std::vector<int> selectedRows() const;
+    void setActions(ListActions actions);
+
+    // UI thread: the view that shows the rows from now on, whose header shows the sort indicator and
+    // whose selection selectedRows() reads; and what the user's clicks, keys and menu do.
+    void attach(QTableView* view);
+    const ListActions& actions() const { return actions_; }
+    // Shows the model's indicator on the header again (a click on a header flips the header's own).
+    void showSortIndicator();
 
     // QAbstractTableModel, for the view (UI thread).
     int rowCount(const QModelIndex& parent) const override;
@@ -36,6 +50,9 @@ class ListModel : public QAbstractTableModel {
     void renumberHere(int column);
 
     LockedListTable table_;
+    QPointer<QTableView> view_;
+    SortIndicator indicator_;
+    ListActions actions_;
 };
 
 }  // namespace platform

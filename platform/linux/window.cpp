@@ -6,8 +6,11 @@
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -88,15 +91,56 @@ ProgressBar* progressBar(QWidget* parent) {
     return bar;
 }
 
+// The list's view: its keys and its right-click menu do what the list's actions say; Ctrl+C copies
+// the rows the actions choose, not the view's current cell.
+class ListView : public QTableView {
+  public:
+    ListView(QWidget* parent, ListModel& model) : QTableView(parent), model_(model) {
+        setModel(&model);
+        connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+            if (model_.actions().headerClicked) model_.actions().headerClicked(column);
+            // The header flips its own arrow at a click, sorted or not: it shows the list's again.
+            model_.showSortIndicator();
+        });
+    }
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const ListActions& actions = model_.actions();
+        if (event->matches(QKeySequence::Copy) && actions.copyKey) {
+            actions.copyKey();
+        } else if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier && actions.deleteKey) {
+            actions.deleteKey();
+        } else {
+            QTableView::keyPressEvent(event);
+        }
+    }
+
+    void contextMenuEvent(QContextMenuEvent* event) override {
+        if (model_.actions().menu.empty()) return;
+        QMenu menu(this);
+        menu.setObjectName(QStringLiteral("listMenu"));
+        const std::vector<ListActions::MenuItem> items = model_.actions().menu;
+        for (const ListActions::MenuItem& item : items) menu.addAction(toQString(item.caption));
+        // The chosen item runs once the menu has closed, so that a box it opens stands alone.
+        QAction* chosen = menu.exec(event->globalPos());
+        const int index = menu.actions().indexOf(chosen);
+        if (index >= 0 && items[index].chosen) items[index].chosen();
+    }
+
+  private:
+    ListModel& model_;
+};
+
 QTableView* listView(QWidget* parent, const ControlLayout& layout, ListControl& list) {
     list.model().setObjectName(QString::fromStdString(layout.name));
-    auto* view = new QTableView(parent);
-    view->setModel(&list.model());
+    auto* view = new ListView(parent, list.model());
     view->setFrameShape(QFrame::Box);
     view->setLineWidth(1);
     view->setShowGrid(true);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Click, Shift+click, Ctrl+click and Ctrl+A, as in a spreadsheet.
+    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setSortingEnabled(false);
     view->setWordWrap(false);
@@ -115,6 +159,7 @@ QTableView* listView(QWidget* parent, const ControlLayout& layout, ListControl& 
     palette.setColor(QPalette::Base, Qt::white);
     palette.setColor(QPalette::Text, Qt::black);
     view->setPalette(palette);
+    list.model().attach(view);
     return view;
 }
 

@@ -29,6 +29,11 @@ int ListModel::appendRows(std::vector<ListRow> rows, int numberColumn) {
         const int first = table_.viewed().fitRows(rows, numberColumn);
         if (rows.empty()) return first;
         table_.change([&](ListTable& t) { t.append(std::move(rows)); });
+        // New rows come unsorted, below the sorted ones.
+        if (indicator_.column >= 0) {
+            indicator_ = {};
+            showSortIndicator();
+        }
         // The view repaints only the new rows that come into sight, and keeps its scroll position.
         if (view_ != nullptr) {
             pauseRedraw();
@@ -57,6 +62,68 @@ void ListModel::renumber(int column) {
     onUiThread([&] { renumberHere(column); });
 }
 
+void ListModel::reorderRows(std::vector<int> order, SortIndicator indicator) {
+    onUiThread([&] {
+        if (order.size() != static_cast<size_t>(table_.viewed().rowCount())) return;
+        if (!table_.change([&](ListTable& t) { return t.reorder(order); })) return;
+        indicator_ = indicator;
+        showSortIndicator();
+        showNewRows();
+    });
+}
+
+void ListModel::clearRows() {
+    // The rows are freed here, on the caller's thread.
+    const std::vector<ListRow> removed = onUiThread([&] {
+        std::vector<ListRow> gone = table_.change([&](ListTable& t) { return t.takeAll(); });
+        indicator_ = {};
+        showSortIndicator();
+        showNewRows();
+        return gone;
+    });
+}
+
+SortIndicator ListModel::sortIndicator() const {
+    return onUiThread([&] { return indicator_; });
+}
+
+std::vector<int> ListModel::selectedRows() const {
+    return onUiThread([&] {
+        std::vector<int> rows;
+        if (view_ == nullptr) return rows;
+        for (int row = ListView_GetNextItem(view_, -1, LVNI_SELECTED); row >= 0;
+             row = ListView_GetNextItem(view_, row, LVNI_SELECTED)) {
+            rows.push_back(row);
+        }
+        return rows;
+    });
+}
+
+void ListModel::setActions(ListActions actions) {
+    onUiThread([&] { actions_ = std::move(actions); });
+}
+
+void ListModel::showSortIndicator() {
+    if (view_ == nullptr) return;
+    const HWND header = ListView_GetHeader(view_);
+    const int columns = Header_GetItemCount(header);
+    for (int column = 0; column < columns; ++column) {
+        HDITEMW item{};
+        item.mask = HDI_FORMAT;
+        if (!Header_GetItem(header, column, &item)) continue;
+        const int format = item.fmt & ~(HDF_SORTUP | HDF_SORTDOWN);
+        item.fmt = column != indicator_.column ? format : format | (indicator_.ascending ? HDF_SORTUP : HDF_SORTDOWN);
+        Header_SetItem(header, column, &item);
+    }
+}
+
+void ListModel::showNewRows() {
+    if (view_ == nullptr) return;
+    if (selectedRow() >= 0) ListView_SetItemState(view_, -1, 0, LVIS_SELECTED);
+    ListView_SetItemCountEx(view_, table_.viewed().rowCount(), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+    InvalidateRect(view_, nullptr, FALSE);
+}
+
 void ListModel::renumberHere(int column) {
     // Only the rows in sight are painted again; the others are asked for when they come into sight.
     const bool changed = table_.change([&](ListTable& t) { return t.renumber(column); });
@@ -69,7 +136,10 @@ void ListModel::attach(HWND view) {
         resumeRedraw();
     }
     view_ = view;
-    if (view_ != nullptr) ListView_SetItemCountEx(view_, table_.viewed().rowCount(), LVSICF_NOSCROLL);
+    if (view_ != nullptr) {
+        ListView_SetItemCountEx(view_, table_.viewed().rowCount(), LVSICF_NOSCROLL);
+        showSortIndicator();
+    }
 }
 
 void ListModel::fillCell(NMLVDISPINFOW& request) const {

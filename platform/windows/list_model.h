@@ -27,6 +27,13 @@ class ListModel {
     int appendRows(std::vector<ListRow> rows, int numberColumn);
     void deleteRows(std::vector<int> rows, int numberColumn);
     void renumber(int column);
+    void reorderRows(std::vector<int> order, SortIndicator indicator);
+    void clearRows();
+    SortIndicator sortIndicator() const;
+    std::vector<int> selectedRows() const;
+    void setActions(ListActions actions);
+    // For the window, on the UI thread: what the user's clicks, keys and menu do.
+    const ListActions& actions() const { return actions_; }
 
     // For the window, on the UI thread: the list view that shows the rows from now on (nullptr: none),
     // and the text of the cell it asks for (its LVN_GETDISPINFOW).
@@ -36,8 +43,12 @@ class ListModel {
   private:
     // On the UI thread.
     void renumberHere(int column);
-    // The row the view shows selected, -1 for none.
+    // The first row the view shows selected, -1 for none.
     int selectedRow() const;
+    // The header's arrow: HDF_SORTUP or HDF_SORTDOWN on the indicator's column, none elsewhere.
+    void showSortIndicator();
+    // Tells the view the row count after the rows moved or went, with none selected.
+    void showNewRows();
     // Tells the view the row count after rows went, with the selection moved to `selected` (the
     // view keeps it by index, not by row) and the rows in sight painted again.
     void showRemoval(int selected);
@@ -54,6 +65,8 @@ class ListModel {
 
     LockedListTable table_;
     HWND view_ = nullptr;
+    SortIndicator indicator_;
+    ListActions actions_;
 };
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <windows.h>
 // windows.h first: the other system headers build on its types.
 #include <commctrl.h>
+#include <windowsx.h>
 
 #include <algorithm>
 #include <map>
@@ -161,6 +162,45 @@ struct Window::Native {
         return nullptr;
     }
 
+    // A key in a list: Ctrl+A selects every row (the list view itself knows no such key), Ctrl+C and
+    // Delete go to the list's actions.
+    static void listKey(HWND view, const ListModel& model, WORD key) {
+        const bool control = GetKeyState(VK_CONTROL) < 0;
+        if (control && key == 'A') {
+            ListView_SetItemState(view, -1, LVIS_SELECTED, LVIS_SELECTED);
+            return;
+        }
+        // The handlers may end this window; they run on copies.
+        std::function<void()> handler;
+        if (control && key == 'C') handler = model.actions().copyKey;
+        if (!control && key == VK_DELETE) handler = model.actions().deleteKey;
+        if (handler) handler();
+    }
+
+    // The list's right-click menu at the mouse, or under the focused row when the keyboard asked for
+    // it (`at` is then -1, -1). The chosen item runs once the menu has closed.
+    static void listMenu(HWND view, const ListModel& model, LPARAM at) {
+        const std::vector<ListActions::MenuItem> items = model.actions().menu;
+        if (items.empty()) return;
+        HMENU menu = CreatePopupMenu();
+        if (menu == nullptr) return;
+        for (size_t i = 0; i < items.size(); ++i) {
+            AppendMenuW(menu, MF_STRING, i + 1, toWide(items[i].caption).c_str());
+        }
+        POINT point{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+        if (at == -1) {
+            RECT row{};
+            const int focused = ListView_GetNextItem(view, -1, LVNI_FOCUSED);
+            if (focused < 0 || !ListView_GetItemRect(view, focused, &row, LVIR_LABEL)) GetClientRect(view, &row);
+            point = {row.left, row.bottom};
+            ClientToScreen(view, &point);
+        }
+        const UINT chosen = static_cast<UINT>(
+            TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, point.x, point.y, 0, view, nullptr));
+        DestroyMenu(menu);
+        if (chosen >= 1 && chosen <= items.size() && items[chosen - 1].chosen) items[chosen - 1].chosen();
+    }
+
     void close() {
         if (!open) return;
         open = false;
@@ -231,8 +271,7 @@ HWND Window::Native::make(const ControlLayout& c, HWND parent, int id) {
     }
     case ControlKind::List: {
         const HWND view = makeChild(0, WC_LISTVIEWW, L"",
-                                    WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL |
-                                        LVS_SHOWSELALWAYS,
+                                    WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS,
                                     c, parent, id, dpi);
         ListView_SetExtendedListViewStyle(view, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
         for (size_t i = 0; i < c.columns.size(); ++i) {
@@ -292,6 +331,28 @@ LRESULT Window::Native::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             if (const ListModel* model = modelOf(header->hwndFrom)) {
                 model->fillCell(*reinterpret_cast<NMLVDISPINFOW*>(lParam));
             }
+            return 0;
+        }
+        if (header->code == LVN_COLUMNCLICK) {
+            if (const ListModel* model = modelOf(header->hwndFrom)) {
+                // The handler may end this window; it runs on a copy.
+                const auto handler = model->actions().headerClicked;
+                if (handler) handler(reinterpret_cast<const NMLISTVIEW*>(lParam)->iSubItem);
+            }
+            return 0;
+        }
+        if (header->code == LVN_KEYDOWN) {
+            if (const ListModel* model = modelOf(header->hwndFrom)) {
+                listKey(header->hwndFrom, *model, reinterpret_cast<const NMLVKEYDOWN*>(lParam)->wVKey);
+            }
+            return 0;
+        }
+        break;
+    }
+    case WM_CONTEXTMENU: {
+        const auto from = reinterpret_cast<HWND>(wParam);
+        if (const ListModel* model = modelOf(from)) {
+            listMenu(from, *model, lParam);
             return 0;
         }
         break;

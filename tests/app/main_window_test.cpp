@@ -214,7 +214,7 @@ TEST_F(MainWindowTest, ResultListHasTheEightColumnsAndNoRows) {
     EXPECT_EQ(list->rowCount(), 0);
     EXPECT_TRUE(view->showGrid());
     EXPECT_EQ(view->selectionBehavior(), QAbstractItemView::SelectRows);
-    EXPECT_EQ(view->selectionMode(), QAbstractItemView::SingleSelection);
+    EXPECT_EQ(view->selectionMode(), QAbstractItemView::ExtendedSelection);
     EXPECT_TRUE(view->horizontalHeader()->sectionsClickable());
     EXPECT_FALSE(view->isSortingEnabled());
 }

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QTableView>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -15,10 +18,13 @@
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
+#include <atomic>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_set>
 #include <vector>
 
@@ -31,8 +37,11 @@
 #include "platform/shell_open.h"
 #include "platform/linux/widgets.h"
 #include "research/keyword_query.h"
+#include "research/list_actions.h"
+#include "research/word_list.h"
 #include "research/shared_state.h"
 #include "sim/report.h"
+#include "tests/support/find_widget.h"
 #include "tests/support/sim_process.h"
 #include "tests/support/sim_session.h"
 #include "tests/support/test_hosts.h"
@@ -327,6 +336,160 @@ TEST(Stress, PassesAndExportsDuringTheQueryEndInTheOneDeterminedList) {
         EXPECT_EQ(exportProblem(file.readAll(), served), "") << "export " << e;
     }
     platform::setShellOpenObserver({});
+}
+
+// The seller's own actions clicked during the query and between the passes: header clicks on every
+// kind of column, deletions of selected rows and clears, each answered 是. Each takes the list for one
+// step while the query appends; the storm's passes are clicked after its actions in the same tick, and
+// a tick acts only once the passes clicked before have ended, so no action is refused and each answer
+// is the one queued. Every row left is a whole served record, no more often than served and not
+// deleted, and the last filter and de-duplication make of the list, in the order shown, exactly what
+// the two passes make of it.
+TEST(Stress, SortsDeletesAndClearsDuringTheQueryKeepEveryRowWhole) {
+    platform::clearShownMessages();
+    // Slow answers: the query runs through many ticks of the storm.
+    testing_support::SimProcess sim(kCloseSimArgs);
+    testing_support::testHosts().backendHost = sim.platformHost();
+    ASSERT_TRUE(testing_support::logInOverHttp(sim));
+    const std::string dateBefore = reportDateNow();
+    auto window = std::make_unique<app::MainWindow>();
+    window->window().show();
+    research::createLocks();
+    platform::ListControl* list = research::mainControls().resultList;
+    auto* view = testing_support::findWidget<QTableView>("resultList");
+    ASSERT_NE(view, nullptr);
+
+    // The passes run on threads of the test's own, as their buttons start them, so that their ends are
+    // known even over an empty list.
+    std::atomic<int> passesRunning{0};
+    std::vector<std::thread> passThreads;
+    const auto startPass = [&](void (*pass)()) {
+        ++passesRunning;
+        passThreads.emplace_back([&passesRunning, pass] {
+            pass();
+            --passesRunning;
+        });
+    };
+    const auto passesOver = [&] { return passesRunning == 0; };
+    std::map<ListRow, int> deleted;  // the rows deleted, without their numbers, and how often
+    // Every change but an append resets the view: the rows each took away, without their numbers.
+    std::map<ListRow, int> removed;
+    std::vector<ListRow> beforeReset;
+    const auto withoutNumber = [](const ListRow& row) { return ListRow(row.begin() + 1, row.end()); };
+    QObject::connect(&list->model(), &QAbstractItemModel::modelAboutToBeReset, &list->model(),
+                     [&] { beforeReset = list->snapshot(); });
+    QObject::connect(&list->model(), &QAbstractItemModel::modelReset, &list->model(), [&] {
+        for (const ListRow& row : beforeReset) ++removed[withoutNumber(row)];
+        for (const ListRow& row : list->snapshot()) --removed[withoutNumber(row)];
+    });
+    int sorts = 0, deletions = 0, clears = 0, ticks = 0;
+    QTimer storm;
+    QObject::connect(&storm, &QTimer::timeout, [&] {
+        if (!passesOver()) return;
+        ++ticks;
+        static const int kColumns[] = {2, 1, 4, 0, 7, 3, 1, 6, 5};
+        QTest::mouseClick(view->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                          QPoint(view->horizontalHeader()->sectionViewportPosition(kColumns[ticks % 9]) + 10, 5));
+        ++sorts;
+        if (ticks % 3 == 0 && list->rowCount() > 40) {
+            // Rows 3, 10 to 14 and 30, selected as Ctrl+clicks and Shift+clicks leave them.
+            QItemSelection selection;
+            for (auto [top, bottom] : {std::pair{3, 3}, std::pair{10, 14}, std::pair{30, 30}}) {
+                selection.select(view->model()->index(top, 0), view->model()->index(bottom, 7));
+            }
+            view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+            std::vector<ListRow> chosen;
+            for (int row : list->selectedRows()) {
+                ListRow cells = list->snapshot()[row];
+                chosen.emplace_back(cells.begin() + 1, cells.end());
+            }
+            platform::queueMessageAnswer(platform::Answer::Yes);
+            QTest::keyClick(view, Qt::Key_Delete);
+            for (ListRow& row : chosen) ++deleted[std::move(row)];
+            ++deletions;
+        }
+        // Clears while the query still runs, so that rows come after them.
+        if (ticks % 25 == 0 && list->rowCount() > 0 && !queryOver()) {
+            platform::queueMessageAnswer(platform::Answer::Yes);
+            research::clearWordList();
+            ++clears;
+        }
+        startPass(&research::filterWordList);
+        startPass(&research::dedupeWordList);
+    });
+    startTheQuery();
+    ASSERT_TRUE(testing_support::waitFor([&] { return list->rowCount() > 0; }, 120000));
+    storm.start(10);
+    ASSERT_TRUE(testing_support::waitFor([&] { return queryOver() && ticks >= 60; }, 120000)) << ticks << " ticks";
+    storm.stop();
+    ASSERT_TRUE(testing_support::waitFor(passesOver, 300000));
+    for (std::thread& t : passThreads) t.join();
+    EXPECT_GT(deletions, 0);
+    EXPECT_GT(clears, 0);
+    EXPECT_FALSE(list->snapshot().empty());
+    // A question for each deletion and clear, and no refusal.
+    EXPECT_EQ(platform::shownMessages().size(), static_cast<size_t>(deletions + clears));
+
+    // Every row whole, served, and no more often than served less deleted.
+    std::vector<Served> served = servedRecords(dateBefore);
+    if (const std::string dateAfter = reportDateNow(); dateAfter != dateBefore) {
+        std::vector<Served> later = servedRecords(dateAfter);
+        served.insert(served.end(), later.begin(), later.end());
+    }
+    std::map<ListRow, std::pair<int, std::string>> left;  // a served record's count less deletions, and its word
+    for (const Served& s : served) {
+        auto& [count, word] = left[s.cells];
+        ++count;
+        word = s.wordUtf8;
+    }
+    for (const auto& [row, count] : deleted) {
+        EXPECT_GE(removed[row], count) << "a row deleted after its question stayed";
+        left[row].first -= count;
+    }
+    const std::vector<ListRow> shown = list->snapshot();
+    // No row lost or made twice: what was served is what the list holds and what its changes took.
+    {
+        std::map<ListRow, int> balance = removed;
+        for (const ListRow& row : shown) ++balance[withoutNumber(row)];
+        for (const Served& s : servedRecords(dateBefore)) --balance[s.cells];
+        int off = 0;
+        for (const auto& [row, count] : balance) off += std::abs(count);
+        EXPECT_EQ(off, 0) << "rows lost or made twice";
+    }
+    std::vector<std::string> words;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        ASSERT_EQ(shown[i][0], std::to_string(i + 1));
+        const ListRow cells(shown[i].begin() + 1, shown[i].end());
+        auto it = left.find(cells);
+        ASSERT_NE(it, left.end()) << "row " << i + 1 << " is no served record";
+        ASSERT_GE(--it->second.first, 0) << "row " << i + 1 << " more often than served and not deleted";
+        words.push_back(it->second.second);
+    }
+
+    // The last filter and de-duplication work on the order shown.
+    std::vector<ListRow> expected;
+    {
+        std::vector<std::string> kept;
+        std::vector<ListRow> filtered;
+        for (size_t i = 0; i < shown.size(); ++i) {
+            if (words[i].find(kDeleteWord) != std::string::npos) continue;
+            kept.push_back(words[i]);
+            filtered.emplace_back(shown[i].begin() + 1, shown[i].end());
+        }
+        const std::vector<bool> survives = testing_support::keptByDeduplication(kept);
+        for (size_t i = 0; i < filtered.size(); ++i)
+            if (survives[i]) expected.push_back(filtered[i]);
+    }
+    // Nothing else runs now: the two passes run here, one after the other.
+    research::filterWordList();
+    research::dedupeWordList();
+    const std::vector<ListRow> rows = list->snapshot();
+    ASSERT_EQ(rows.size(), expected.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        ASSERT_EQ(rows[i][0], std::to_string(i + 1));
+        ASSERT_EQ(ListRow(rows[i].begin() + 1, rows[i].end()), expected[i]) << "row " << i + 1;
+    }
+    std::printf("%d sorts, %d deletions, %d clears\n", sorts, deletions, clears);
 }
 
 // The same storm in a child process (this test executable again), closed in the middle: once rows are

@@ -1,6 +1,7 @@
 // Checks the files that the whole job exported against what the simulator served: the rows of the
-// keywords, less those with the delete word, less the repeats, numbered 1 to n. The simulator runs
-// with --fault report:escaped-words, so every word holds a character its answer escapes. The expectation is
+// keywords, less those with the delete word, less the repeats, sorted by 展现指数 descending, less the
+// top row (which the job deletes), numbered 1 to n. The simulator runs with --fault
+// report:escaped-words, so every word holds a character its answer escapes. The expectation is
 // worked out here and nowhere in the program: the delete-word test and the de-duplication written out
 // plainly (as tests/app/stress_test.cpp does), the .xls text as its format is (code page 936, a TAB
 // after every cell, CR LF after every line), the code page from glibc's iconv. The workbook is read
@@ -17,6 +18,7 @@
 #include <QProcess>
 #include <QString>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -97,6 +99,25 @@ std::vector<Expected> expectedRows(const std::vector<std::string>& keywords, con
                          hundredths(r.cvr) + "%", hundredths(r.avgPrice), r.competition},
                         r});
     }
+    return rows;
+}
+
+// The rows as the job leaves them before its exports: sorted by 展现指数 descending by two clicks on
+// its header (a stable sort by the figure's value, a cell that is no number last), then the top row
+// deleted, and the rest numbered 1 to n.
+std::vector<Expected> sortedByImpressionsTopDeleted(std::vector<Expected> rows) {
+    const auto figure = [](const Expected& e) -> std::optional<long long> {
+        const std::string& text = e.record.impression;
+        if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+        return std::stoll(text);
+    };
+    std::stable_sort(rows.begin(), rows.end(), [&](const Expected& a, const Expected& b) {
+        const auto x = figure(a), y = figure(b);
+        if (x && y) return *x > *y;
+        return x.has_value() && !y.has_value();
+    });
+    if (!rows.empty()) rows.erase(rows.begin());
+    for (size_t i = 0; i < rows.size(); ++i) rows[i].cells[0] = std::to_string(i + 1);
     return rows;
 }
 
@@ -385,7 +406,7 @@ int main(int argc, char** argv) {
     std::vector<Expected> rows;
     std::string date, difference;
     for (const std::string& d : dates) {
-        rows = expectedRows(keywords, deleteWord, d, records);
+        rows = sortedByImpressionsTopDeleted(expectedRows(keywords, deleteWord, d, records));
         const std::optional<std::string> text = expectedXls(rows);
         if (!text) {
             std::fprintf(stderr, "the expected rows have a character that code page 936 lacks\n");

@@ -104,6 +104,8 @@ active() {
 focus_dialog() { active "$1" || fail "the save dialog never became the active window"; }
 program_path() { echo "$1"; }
 answer_no() { xdotool key Escape; }
+# Yes is the box's default button.
+answer_yes() { xdotool key Return; }
 close_main() { wmctrl -i -c "$(printf '0x%x' "$main")"; }
 # The program keeps nothing between runs: the user's folders are as empty as before.
 # The web engine makes the system's shared certificate database (~/.pki/nssdb) at its first HTTPS

@@ -1,7 +1,8 @@
 # The whole job as a user does it, driven from outside the program only, on either system: the real
 # program in a real window under Xvfb, against quorvik-sim. A first start whose counter request never
 # gets an answer shows that the caption stays blank until the counter answers. Then: log in, query
-# three keywords, filter with a delete word, de-duplicate, export an .xls and an .xlsx file through the
+# three keywords, filter with a delete word, de-duplicate, sort by 展现指数 descending (two clicks on its
+# header), delete the top row (Delete, 是), export an .xls and an .xlsx file through the
 # save dialog, answer No to the question, close the window (exit code 0). Then the files are checked
 # against what the simulator served, and what the program left behind. Screenshots of each step stay
 # in the output folder. Each step waits for what the window shows of the one before (or, where the
@@ -23,6 +24,7 @@
 #   focus_dialog WINDOW       before the save dialog gets its keys
 #   program_path PATH         the exported file's path as the save dialog takes it
 #   answer_no WINDOW          to the question after an export
+#   answer_yes WINDOW         to the question before a deletion
 #   close_main                as a user closes the main window
 #   check_leftovers           what the program left behind, once it has ended
 #   end_session               on exit, after the job's own processes are gone
@@ -197,6 +199,39 @@ filter_and_deduplicate() {
   shot deduplicated
 }
 
+# Two clicks on the header of 展现指数 (descending), then the top row selected and deleted after the
+# question. The header is the list's top line; its first row lies just below it.
+sort_and_delete_top_row() {
+  local list question
+  for n in 1 2; do
+    # Two clicks, not a double-click: the system's double-click time (half a second) lies between.
+    [ "$n" -eq 1 ] || sleep 0.6
+    list=$(look "$main" "${result_list[@]}")
+    click "$main" 200 122
+    changed "$main" "${result_list[@]}" "$list" || fail "the list did not change at a click on its header"
+  done
+  settled "$main" "${result_list[@]}" || fail "the list never settled after the sort"
+  shot sorted
+  # The list's right-click menu, shown and closed again.
+  click "$main" 120 146
+  list=$(look "$main" "${result_list[@]}")
+  xdotool click 3
+  changed "$main" "${result_list[@]}" "$list" || fail "no menu at a right-click on the list"
+  settled "$main" "${result_list[@]}" || fail "the menu never settled"
+  shot list-menu
+  xdotool key Escape
+  settled "$main" "${result_list[@]}" || fail "the list never settled after the menu"
+  click "$main" 120 146
+  xdotool key Delete
+  question=$(window '^信息：$') || fail "no question before the deletion"
+  shot question-delete
+  list=$(look "$main" "${result_list[@]}")
+  answer_yes "$question"
+  gone '^信息：$' || fail "the question stayed open"
+  changed "$main" "${result_list[@]}" "$list" || fail "the list did not change after the deletion"
+  shot deleted
+}
+
 # Twice through the save dialog, each time answering No to the question.
 export_files() {
   local name dialog question
@@ -241,6 +276,7 @@ whole_job() {
   log_in
   query
   filter_and_deduplicate
+  sort_and_delete_top_row
   export_files
   close_program
   "$checker" "$started" "$records" "$delete_word" "$out/words.xls" "$out/words.xlsx" "${keywords[@]}"

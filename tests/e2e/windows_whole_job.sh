@@ -94,6 +94,8 @@ focus_dialog() { sleep 0.5; focus "$1"; }
 program_path() { wine_run winepath -w "$1" 2>/dev/null | tr -d '\r'; }
 # The common save dialog's question takes N for No.
 answer_no() { focus "$1"; xdotool key n; }
+# A box's Yes is its default button.
+answer_yes() { focus "$1"; xdotool key Return; }
 # wine makes a window the active one (the one its keys go to) when it is clicked, not when X gives
 # it the focus: the main window is clicked on its empty background first.
 close_main() { click "$main" 900 600; xdotool key alt+F4; }

@@ -39,6 +39,31 @@ TEST(ListControl, DeletingRowsRenumbersTheNumberColumnInTheSameStep) {
     EXPECT_EQ(list.snapshot(), (std::vector<platform::ListRow>{{"2", "batch0-3"}}));
 }
 
+TEST(ListControl, ReorderTakesOnlyAnOrderOfEveryRowAndAppendsTakeTheIndicatorAway) {
+    platform::ListControl list(twoColumns());
+    list.appendRows(batch(0, 3), 0);
+    const std::vector<platform::ListRow> before = list.snapshot();
+    // Worked out before a row came or went, with a row twice, or with one outside the list: ignored.
+    for (const std::vector<int>& stale : std::vector<std::vector<int>>{{1, 0}, {2, 1, 0, 3}, {0, 0, 1}, {0, 1, 3}}) {
+        list.reorderRows(stale, {1, true});
+        EXPECT_EQ(list.snapshot(), before);
+        EXPECT_EQ(list.sortIndicator(), platform::SortIndicator{});
+    }
+    list.reorderRows({2, 0, 1}, {1, false});
+    EXPECT_EQ(list.snapshot(), (std::vector<platform::ListRow>{{"3", "batch0-2"}, {"1", "batch0-0"}, {"2", "batch0-1"}}));
+    EXPECT_EQ(list.sortIndicator(), (platform::SortIndicator{1, false}));
+    list.appendRows(batch(1, 1), 0);
+    EXPECT_EQ(list.sortIndicator(), platform::SortIndicator{});
+    EXPECT_EQ(list.cellText(3, 0), "4");
+
+    list.reorderRows({0, 1, 2, 3}, {0, true});
+    list.clearRows();
+    EXPECT_EQ(list.rowCount(), 0);
+    EXPECT_EQ(list.sortIndicator(), platform::SortIndicator{});
+    list.appendRows(batch(2, 1), 0);
+    EXPECT_EQ(list.cellText(0, 0), "1");
+}
+
 TEST(ListControl, AWorkerReadsTheListWhileTheUiThreadIsBusy) {
     ASSERT_TRUE(platform::isUiThread());
     platform::ListControl list(twoColumns());

@@ -271,8 +271,7 @@ const Realised kRealised[] = {
     {ControlKind::Label, WC_STATICW, 0, 0, 0, 0},
     {ControlKind::DropDown, WC_COMBOBOXW, WS_TABSTOP, CBS_DROPDOWNLIST, CBS_DROPDOWNLIST, 0},
     {ControlKind::ProgressBar, PROGRESS_CLASSW, 0, 0, 0, 0},
-    {ControlKind::List, WC_LISTVIEWW, WS_BORDER | LVS_OWNERDATA | LVS_SINGLESEL | LVS_SHOWSELALWAYS, LVS_TYPEMASK,
-     LVS_REPORT, 0},
+    {ControlKind::List, WC_LISTVIEWW, WS_BORDER | LVS_OWNERDATA | LVS_SHOWSELALWAYS, LVS_TYPEMASK, LVS_REPORT, 0},
     {ControlKind::GroupBox, WC_BUTTONW, 0, BS_TYPEMASK, BS_GROUPBOX, 0},
 };
 
@@ -308,6 +307,8 @@ TEST_F(MainWindow, EveryControlHasItsClassStylesPlaceSizeAndParent) {
     EXPECT_EQ(styleOf(handle("rangeLabel")) & SS_TYPEMASK, SS_LEFTNOWORDWRAP);
     EXPECT_EQ(styleOf(handle("exportLabel")) & SS_TYPEMASK, SS_LEFT);
     const HWND list = handle("resultList");
+    // Rows are selected as in a spreadsheet: Shift+click and Ctrl+click too.
+    EXPECT_EQ(styleOf(list) & LVS_SINGLESEL, 0);
     const auto extended = ListView_GetExtendedListViewStyle(list);
     EXPECT_EQ(extended & (LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT), LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
 }
