@@ -613,15 +613,23 @@ TEST_F(ExportTest, TheNewFileIsTheUsersAloneUntilItIsWhole) {
     });
     ASSERT_NE(made, calls.end());
     EXPECT_TRUE(made->arguments.ends_with(", 0600")) << made->arguments;
-    const auto lastWrite = std::find_if(calls.rbegin(), calls.rend(), [&](const SystemCall& call) {
-        return call.name == "write" && call.arguments.starts_with(made->result + ",");
+    // The descriptor's number is free again once the file is closed after its rename, so only the
+    // writes before that rename are the new file's.
+    const auto renamed = std::find_if(made, calls.end(), [](const SystemCall& call) {
+        return call.name == "rename" && call.arguments.find("old.xls.") != std::string::npos;
     });
-    const auto modeGiven = std::find_if(made, calls.end(), [](const SystemCall& call) {
+    ASSERT_NE(renamed, calls.end());
+    const auto lastWrite = std::find_if(std::make_reverse_iterator(renamed), std::make_reverse_iterator(made),
+                                        [&](const SystemCall& call) {
+                                            return call.name == "write" &&
+                                                   call.arguments.starts_with(made->result + ",");
+                                        });
+    const auto modeGiven = std::find_if(made, renamed, [](const SystemCall& call) {
         return call.name.find("chmod") != std::string::npos &&
                call.arguments.find("old.xls.") != std::string::npos;
     });
-    ASSERT_NE(lastWrite, calls.rend());
-    ASSERT_NE(modeGiven, calls.end());
+    ASSERT_NE(lastWrite, std::make_reverse_iterator(made)) << "no write of the new file before its rename";
+    ASSERT_NE(modeGiven, renamed) << "the new file got no mode before its rename";
     EXPECT_LT(std::distance(calls.begin(), lastWrite.base() - 1), std::distance(calls.begin(), modeGiven));
 }
 
