@@ -15,4 +15,8 @@ namespace research {
 void exportList(platform::ListControl* list, platform::Control* progressBar, platform::Control* exportLabel,
                 platform::FileDialog* fileDialog);
 
+// The rows of `list` that no export has written since the list last changed (rows added, filtered,
+// de-duplicated, deleted): its row count, or 0 when the last file written holds the list as it stands.
+int unexportedRows(const platform::ListControl* list);
+
 }  // namespace research

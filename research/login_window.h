@@ -19,6 +19,10 @@ void openLoginWindow(const platform::WindowLayout& layout);
 // the store, without and with HttpOnly cookies, merged.
 std::string readBrowserCookies(std::string_view host);
 
+// The session token that the platform's login-info answer gives for `cookies`, "" when it gives none
+// or the request fails; the answer's cookies are merged into `cookies`.
+std::string loginInfoToken(std::string& cookies);
+
 // The click handler of loginDoneButton: session cookies and token into the globals, then
 // "登录成功 " (and the caption "登录成功", and the window closed) or "登录失败 请检查".
 void confirmLogin();
