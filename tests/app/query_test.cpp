@@ -98,6 +98,22 @@ TEST_F(QueryTest, RunAgainstTheSimulatorAppendsEveryServedRecordNumberedOn) {
     EXPECT_NE(cookiesAfter.find(std::string(sim::kSessionCookie) + "="), std::string::npos);
 }
 
+// A session that the platform lets expire mid-run (the simulator's --expire-after) ends the run: the
+// keyword that met it and every later one are named to be queried again after a new login.
+TEST_F(QueryTest, ASessionExpiredMidRunEndsTheRun) {
+    testing_support::SimProcess sim({"--records", "3", "--expire-after", "2"});
+    testing_support::testHosts().backendHost = sim.platformHost();
+    ASSERT_TRUE(testing_support::logInOverHttp(sim));
+    typeKeywords(gbk("男装\r\n连衣裙\r\n衬衫\r\n裤子"));
+    platform::queueMessageAnswer(platform::Answer::Ok);
+    clickQuery();
+    ASSERT_TRUE(waitForRows(6));
+    EXPECT_EQ(controls_->resultList->rowCount(), 6);
+    EXPECT_EQ(platform::shownMessagesUtf16(),
+              std::vector<std::u16string>{research::endOfRunMessage({.expired = {gbk("衬衫"), gbk("裤子")}})});
+    EXPECT_EQ(platform::controlText(controls_->statusLabel), gbk("查询已停止：2/4 个关键词，加入 6 行"));
+}
+
 // A report server that records what it is asked and answers with whatever the test sets; a request
 // for the keyword "hold" waits until the test lets it go and sets the cookie the test chose, one for
 // "bad" gets an error page. Every other answer sets isg to the number of its request.
