@@ -31,6 +31,7 @@
 #include "platform/shell_open.h"
 #include "platform/linux/widgets.h"
 #include "research/keyword_query.h"
+#include "research/query_run.h"
 #include "research/shared_state.h"
 #include "sim/report.h"
 #include "tests/support/sim_process.h"
@@ -228,6 +229,9 @@ public:
     QString exportName(int e) const { return folder_ + QStringLiteral("/export-%1.xls").arg(e); }
 
     void exportTo(const QString& name) {
+        // During the run the export asks first; the run cannot end before the click, whose end is
+        // shown on this thread.
+        if (research::queryRunUnderWay()) platform::queueMessageAnswer(platform::Answer::Yes);
         platform::queueSaveFileName(QFile::encodeName(name).toStdString());
         platform::queueMessageAnswer(platform::Answer::No);
         exporting_ = true;
