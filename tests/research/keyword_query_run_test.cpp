@@ -221,6 +221,11 @@ protected:
         testing_support::testHosts().platformScheme = "http://";
     }
     void TearDown() override {
+        // A run a failed check left behind is stopped and waited for before its controls go.
+        if (worker_.joinable()) {
+            research::requestQueryStop();
+            ended();
+        }
         research::mainControls() = {};
         testing_support::testHosts().platformScheme = "https://";
     }
