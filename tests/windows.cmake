@@ -93,8 +93,10 @@ set(research_keyword_query_run_test_filter --gtest_filter=-Answers/AnswerBreakin
 quorvik_window_test(research_keyword_query_run_test research/keyword_query_run_test.cpp research)
 # The update notice whose address the system cannot open, with the main window of the program.
 quorvik_window_test(app_windows_startup_tasks_test app/windows/startup_tasks_test.cpp app)
-# Both read the host table, which each test points at its own server.
-foreach(target research_keyword_query_run_test app_windows_startup_tasks_test)
+# The main window's questions before a close and before an export during a run.
+quorvik_window_test(app_windows_questions_test app/windows/questions_test.cpp app)
+# They read the host table, which each test points at its own server.
+foreach(target research_keyword_query_run_test app_windows_startup_tasks_test app_windows_questions_test)
   target_sources(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support/test_hosts.cpp)
 endforeach()
 # The export once more on a system whose ANSI code page is not 936 (1252, under an en_US locale): file

@@ -354,10 +354,13 @@ TEST_F(KeywordQueryRun, AStopSendsNothingMoreAndNamesTheKeywordsNotSent) {
     ASSERT_TRUE(testing_support::waitFor([&] { return server.asked().size() == 2; }));
     EXPECT_FALSE(research::beginQueryRun());
     // The worker's end waits for this (the UI) thread, so the stopping state is seen here whole.
+    const auto stopped = std::chrono::steady_clock::now();
     research::requestQueryStop();
     EXPECT_EQ(text("queryButton"), gbk("正在停止…"));
     EXPECT_FALSE(platform::controlEnabled(window_.control("queryButton")));
     ASSERT_TRUE(ended());
+    // Given up at once, not when the transport's time-out (30 s) ends the wait for the held answer.
+    EXPECT_LT(std::chrono::steady_clock::now() - stopped, std::chrono::seconds(10));
     server.release();
 
     EXPECT_EQ(text("queryButton"), gbk("开始查询"));
