@@ -1,5 +1,6 @@
 #include "research/keyword_query.h"
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <string>
@@ -29,11 +30,12 @@ void pauseAfterKeyword(QueryStop& stop) {
 }
 
 // The bar and the status line: `handled` of `sent` keywords. The maximum is set at every step, as an
-// export in between uses the bar for its rows.
+// export in between uses the bar for its rows. A run that sends nothing leaves an empty bar of 1: a
+// bar of maximum 0 shows a busy indicator that would never end.
 void showProgress(size_t handled, size_t sent) {
     const MainControls& controls = mainControls();
     if (controls.progressBar != nullptr) {
-        platform::setProgressMaximum(controls.progressBar, static_cast<int>(sent));
+        platform::setProgressMaximum(controls.progressBar, static_cast<int>(std::max<size_t>(sent, 1)));
         platform::setProgressPosition(controls.progressBar, static_cast<int>(handled));
     }
     if (controls.statusLabel != nullptr) {

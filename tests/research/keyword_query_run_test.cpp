@@ -341,6 +341,15 @@ TEST_F(KeywordQueryRun, ShowsTheKeywordsHandledAndTheEnd) {
     EXPECT_EQ(platform::progressPosition(window_.control("progressBar")), 4);
     EXPECT_EQ(text("queryButton"), gbk("开始查询"));
     EXPECT_TRUE(platform::controlEnabled(window_.control("queryButton")));
+
+    // Nothing to send: an empty bar, not a busy one.
+    typeInto(window_.control("keywordBox"), u"❤爱心");
+    platform::queueMessageAnswer(platform::Answer::Ok);
+    startQuery();
+    ASSERT_TRUE(ended());
+    EXPECT_EQ(text("statusLabel"), gbk("查询完毕：0 个关键词，加入 0 行"));
+    EXPECT_EQ(platform::progressMaximum(window_.control("progressBar")), 1);
+    EXPECT_EQ(platform::progressPosition(window_.control("progressBar")), 0);
 }
 
 // A stop gives up the request under way, whose answer adds nothing, sends no further request, and the
