@@ -9,7 +9,8 @@
 set -euo pipefail
 demo=$1 sim=$2 checker=$3 out=$4
 job="whole job"
-sim_options=()
+# The sessions expire after five report answers with bid words (follow_stop_and_close).
+sim_options=(--expire-after 5)
 paste_gap=0
 # shellcheck source=whole_job_driver.sh
 . "$(dirname "$0")/whole_job_driver.sh"

@@ -244,6 +244,8 @@ follow_stop_and_close() {
   shot query-stopped
   xdotool key Return
   gone '^信息：$' || fail "the box after the stop stayed open"
+  [ "$(sim_requests "$reports")" -eq "$sent" ] || fail "a report request went out after the stop"
+  expired_login
   close_main
   window '^信息：$' >/dev/null || fail "closing with rows not exported asked nothing"
   shot close-question
@@ -258,7 +260,26 @@ follow_stop_and_close() {
   local code=0
   wait "$app" || code=$?
   [ "$code" -eq 0 ] || fail "the program ended with code $code"
-  [ "$(sim_requests "$reports")" -eq "$sent" ] || fail "a report request went out after the stop"
+  [ "$(sim_requests "$reports")" -eq $((sent + 2)) ] || fail "a report request went out after the query ended"
+}
+
+# The simulator lets every session expire after five report answers with bid words (the job's three
+# and the two before the stop): after a new login, the first keyword brings rows and the second meets
+# the expired session; the query asks the login info once and sends nothing more.
+expired_login() {
+  log_in
+  click "$main" 150 35
+  xdotool key ctrl+a
+  paste "$(printf '%s\n' 手套 袜子 凉鞋 | head -c -1)"
+  local infos
+  infos=$(sim_requests "GET /bpenv/getLoginUserInfo.htm")
+  click "$main" 369 34
+  window '^信息：$' >/dev/null || fail "no box named the keywords the expired login left out"
+  shot login-expired
+  xdotool key Return
+  gone '^信息：$' || fail "the box after the expired login stayed open"
+  [ "$(sim_requests "GET /bpenv/getLoginUserInfo.htm")" -eq $((infos + 1)) ] ||
+    fail "the query did not ask the login info once"
 }
 
 whole_job() {
