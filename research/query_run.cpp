@@ -1,5 +1,9 @@
 #include "research/query_run.h"
 
+#include <algorithm>
+#include <mutex>
+#include <thread>
+
 #include "platform/controls.h"
 #include "platform/gbk_literal.h"
 #include "platform/ui_bridge.h"
@@ -27,17 +31,19 @@ void showButton(const char* caption, bool enabled) {
 
 }  // namespace
 
-void QueryStop::request() {
-    {
-        std::lock_guard lock(mutex_);
-        requested_.store(true);
-    }
-    stopped_.notify_all();
-}
+void QueryStop::request() { requested_.store(true); }
 
 bool QueryStop::pause(std::chrono::milliseconds duration) {
-    std::unique_lock lock(mutex_);
-    return !stopped_.wait_until(lock, std::chrono::steady_clock::now() + duration, [&] { return requested_.load(); });
+    // Short sleeps of their own length, not one wait for a point of the steady clock: a clock that
+    // the process reads moved (as a test's fake clock does) must not stretch the pause.
+    constexpr std::chrono::milliseconds kStep(20);
+    const auto end = std::chrono::steady_clock::now() + duration;
+    while (!requested_.load()) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= end) return true;
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(end - now, kStep));
+    }
+    return false;
 }
 
 bool beginQueryRun() {

@@ -5,13 +5,12 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 
 namespace research {
 
-// The stop of one run: asked for from the UI thread, seen by the run's requests and waits.
+// The stop of one run: asked for from the UI thread, seen by the run's requests and by its pauses
+// within 20 ms.
 class QueryStop {
 public:
     void request();
@@ -23,8 +22,6 @@ public:
 
 private:
     std::atomic<bool> requested_{false};
-    std::mutex mutex_;
-    std::condition_variable stopped_;
 };
 
 // UI thread: when no run is under way, marks one as begun, with a fresh stop, and the query button
