@@ -75,7 +75,11 @@ void WholeRun(benchmark::State& state) {
         while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         worker.join();
         state.PauseTiming();
-        if (research::mainControls().resultList->rowCount() != 200 * 200) state.SkipWithError("rows missing");
+        if (research::mainControls().resultList->rowCount() != 200 * 200) {
+            // Timing stays paused: resuming it after the error fails Google Benchmark's own check.
+            state.SkipWithError("rows missing");
+            return;
+        }
         state.ResumeTiming();
     }
     state.counters["keywordsPerSecond"] = benchmark::Counter(200.0 * state.iterations(), benchmark::Counter::kIsRate);

@@ -21,6 +21,10 @@ std::string controlText(const Control* control);
 std::u16string controlTextUtf16(const Control* control);
 void setControlText(Control* control, std::string_view text);
 
+// Whether a control takes input; a disabled button takes no click and shows so.
+bool controlEnabled(const Control* control);
+void setControlEnabled(Control* control, bool enabled);
+
 // The selected item of a drop-down list, -1 when none.
 int comboIndex(const Control* combo);
 void setComboIndex(Control* combo, int index);

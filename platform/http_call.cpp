@@ -102,6 +102,7 @@ HttpResponse runLegs(const HttpRequest& request, HttpUrl first,
                      const std::function<LegAnswer(const RedirectChain&)>& sendLeg) {
     RedirectChain chain(request, std::move(first));
     for (;;) {
+        if (request.cancel != nullptr && request.cancel->load()) return failedAnswer(HttpFailure::cancelled);
         LegAnswer answer = sendLeg(chain);
         const HttpFailure failure = answer.response.failure;
         if (failure == HttpFailure::none && answer.redirect) {

@@ -3,6 +3,7 @@
 // call makes its own handles and reuses nothing. On the UI thread the wait lets pending window events run about every
 // 20 ms, so the windows stay painted; on any other thread it blocks. Thread-safe, never throws.
 
+#include <atomic>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,6 +50,7 @@ enum class HttpFailure {
     // of certificate_trust.h): not trusted, expired, issued for another host name, or revoked. No
     // option of this transport ever ignores such an error.
     handshakeFailed,
+    cancelled,              // the caller's cancel flag was set: nothing of the answer is kept
 };
 
 // An https address is verified against the system's roots (see handshakeFailed), over TLS 1.2 or
@@ -84,6 +86,9 @@ struct HttpRequest {
     // The body of a followed redirect is not read.
     bool followRedirects = true;
     long long maxBodyBytes = kMaxBodyBytes;
+    // Watched while the call waits (about every 20 ms) and before each leg: once it reads true, the
+    // call gives up the exchange under way and ends with cancelled, and no further leg goes out.
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 struct HttpResponse {

@@ -31,8 +31,14 @@ std::string ListControl::cellText(int row, int column) const {
 ColumnTexts ListControl::columnTexts(int column) const {
     return model_->table().read([&](const ListTable& t) { return t.columnTexts(column); });
 }
-std::vector<ListRow> ListControl::snapshot() const {
-    return model_->table().read([&](const ListTable& t) { return t.rows(); });
+std::vector<ListRow> ListControl::snapshot(unsigned long long* version) const {
+    return model_->table().read([&](const ListTable& t) {
+        if (version != nullptr) *version = t.version();
+        return t.rows();
+    });
+}
+unsigned long long ListControl::version() const {
+    return model_->table().read([&](const ListTable& t) { return t.version(); });
 }
 
 void ListControl::setCellText(int row, int column, std::string_view text) {

@@ -76,8 +76,10 @@ public:
     void deleteRows(std::vector<int> rows, int numberColumn = -1);
     // Writes 1, 2, 3 ... into `column` of every row.
     void renumber(int column);
-    // Every row, in one step.
-    std::vector<ListRow> snapshot() const;
+    // Every row, in one step; `version`, when given, gets version() of the rows copied.
+    std::vector<ListRow> snapshot(unsigned long long* version = nullptr) const;
+    // A count of the changes of rows and cells so far: equal readings saw the same rows.
+    unsigned long long version() const;
 
     // Puts the rows in the order `order` gives (row i becomes the row that was at order[i]) and shows
     // `indicator` on the header, in one step. Does nothing unless `order` holds every row's index

@@ -44,6 +44,7 @@ std::string ListTable::cellText(int row, int column) const {
 bool ListTable::setCellText(int row, int column, std::string_view text) {
     if (!hasRow(row) || !hasColumn(column)) return false;
     rows_[row][column] = std::string(text);
+    ++version_;
     return true;
 }
 
@@ -58,10 +59,12 @@ int ListTable::fitRows(std::vector<ListRow>& rows, int numberColumn) const {
 
 void ListTable::append(std::vector<ListRow> rows) {
     rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    ++version_;
 }
 
 int ListTable::removeRow(int row, int tracked) {
     rows_.erase(rows_.begin() + row);
+    ++version_;
     return tracked < row ? tracked : tracked == row ? -1 : tracked - 1;
 }
 
@@ -89,6 +92,7 @@ int ListTable::removeMarked(const std::vector<char>& marked, std::vector<ListRow
         ++kept;
     }
     rows_.resize(kept);
+    ++version_;
     return trackedAfter;
 }
 
@@ -117,6 +121,7 @@ ColumnTexts ListTable::columnTexts(int column) const {
 bool ListTable::renumber(int column) {
     if (!hasColumn(column) || rows_.empty()) return false;
     for (size_t i = 0; i < rows_.size(); ++i) rows_[i][column] = std::to_string(i + 1);
+    ++version_;
     return true;
 }
 

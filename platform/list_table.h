@@ -55,12 +55,15 @@ class ListTable {
     // Writes 1, 2, 3 ... into `column` of every row; false when nothing changed (no such column, no rows).
     bool renumber(int column);
     const std::vector<ListRow>& rows() const { return rows_; }
+    // Counts every change of the rows and their cells: two equal readings saw the same table.
+    unsigned long long version() const { return version_; }
 
   private:
     bool hasColumn(int column) const;
 
     std::vector<ListControl::Column> columns_;
     std::vector<ListRow> rows_;
+    unsigned long long version_ = 0;
 };
 
 }  // namespace platform

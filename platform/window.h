@@ -83,6 +83,10 @@ public:
     ListControl* list(std::string_view name) const;
     // Runs `handler` on the UI thread at each click of the button of that name.
     void onClick(std::string_view name, std::function<void()> handler);
+    // Asks `mayClose` on the UI thread when the user closes the window (its close box, Alt+F4, the
+    // window system's close); false keeps it open and as it was. A close by the program (close(),
+    // closeWindow) asks nothing.
+    void onCloseRequest(std::function<bool()> mayClose);
 
     struct Native;
 

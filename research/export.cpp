@@ -1,5 +1,6 @@
 #include "research/export.h"
 
+#include <mutex>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -23,6 +24,14 @@ namespace {
 // system costs more than the text of a thousand rows.
 constexpr auto kProgressInterval = std::chrono::milliseconds(50);
 
+// The list whose rows the last file written held, and the version of those rows.
+struct Exported {
+    const platform::ListControl* list = nullptr;
+    unsigned long long version = 0;
+};
+std::mutex exportedMutex;
+Exported lastExported;
+
 }  // namespace
 
 void exportList(platform::ListControl* list, platform::Control* progressBar, platform::Control* exportLabel,
@@ -34,9 +43,10 @@ void exportList(platform::ListControl* list, platform::Control* progressBar, pla
     // counts. The copy is the list as it stood when the export began, whatever workers change in it
     // meanwhile; it is freed beside the UI thread too, as freeing 100,000 rows costs as much.
     std::vector<platform::ListRow> rows;
+    unsigned long long version = 0;
     std::string content;
     platform::runBesideUiThread([&] {
-        rows = list->snapshot();
+        rows = list->snapshot(&version);
         platform::setProgressPosition(progressBar, 0);
         platform::setProgressMaximum(progressBar, static_cast<int>(rows.size()));
         auto shown = std::chrono::steady_clock::now();
@@ -77,6 +87,10 @@ void exportList(platform::ListControl* list, platform::Control* progressBar, pla
         platform::showMessage(exportFailureMessage(file, written.failure));
         return;
     }
+    {
+        std::lock_guard lock(exportedMutex);
+        lastExported = {list, version};
+    }
     std::string question = platform::gbk("文件已经导出 是否马上打开？");
     if (cutCells > 0) question += "\r\n" + cutCellsNote(cutCells);
     if (platform::askYesNo(question) && !platform::openFile(file)) {
@@ -93,6 +107,16 @@ std::string exportFailureMessage(const std::filesystem::path& file, std::string_
 
 std::string cutCellsNote(int cutCells) {
     return platform::gbk("有 ") + std::to_string(cutCells) + platform::gbk(" 个单元格超过 32767 个字符，.xlsx 中已截断。");
+}
+
+int unexportedRows(const platform::ListControl* list) {
+    Exported exported;
+    {
+        std::lock_guard lock(exportedMutex);
+        exported = lastExported;
+    }
+    const int rows = list->rowCount();
+    return rows > 0 && exported.list == list && exported.version == list->version() ? 0 : rows;
 }
 
 }  // namespace research

@@ -27,4 +27,8 @@ std::string exportFailureMessage(const std::filesystem::path& file, std::string_
 // The line that tells of cells cut in a workbook: "有 N 个单元格超过 32767 个字符，.xlsx 中已截断。".
 std::string cutCellsNote(int cutCells);
 
+// The rows of `list` that no export has written since the list last changed (rows added, filtered,
+// de-duplicated, deleted): its row count, or 0 when the last file written holds the list as it stands.
+int unexportedRows(const platform::ListControl* list);
+
 }  // namespace research

@@ -193,6 +193,8 @@ std::u16string endOfRunMessage(const RunReport& report) {
     addPart(text, "以下关键词含有无法识别的字符，未查询：", report.unreadable);
     addPart(text, "以下关键词没有查到竞价词（若全都如此，请重新登录后再查）：",
             inUtf16(report.withoutBidWords));
+    addPart(text, "登录已过期，以下关键词未查询，请重新登录后再查：", inUtf16(report.expired));
+    addPart(text, "以下关键词未查询（查询已停止）：", inUtf16(report.stopped));
     return text;
 }
 

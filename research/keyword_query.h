@@ -13,8 +13,13 @@ namespace research {
 
 // The body of the worker that the query button starts. Holds queryLock for its whole run. A line of
 // keywordBox that code page 936 cannot hold is not queried. A keyword whose request failed (no
-// answer, an error status, or an answer that did not come back whole) adds no rows. The run ends
-// with one message box that names those keywords and the ones whose answer held no bid word.
+// answer, an error status, or an answer that did not come back whole) adds no rows. progressBar and
+// statusLabel show the keywords handled of those sent ("正在查询：k/N"), and statusLabel the end
+// ("查询完毕：..." or "查询已停止：..."). The run stops at the stop of the run under way
+// (research/query_run.h): no request after it, the one under way given up, the wait cut short. A
+// whole answer without a bid word whose login info then gives no token ends the run too: the
+// session has expired. The run ends with one message box that names the keywords that brought no
+// rows, and the ones not sent; then the run is over (endQueryRun).
 void runKeywordQuery();
 
 // The lines of keywordBox's text, split at CR LF, each without its end blanks (line_blanks.h): each
@@ -32,6 +37,8 @@ struct RunReport {
     std::vector<std::string> failed;           // code page 936
     std::vector<std::u16string> unreadable;    // as typed, not queried
     std::vector<std::string> withoutBidWords;  // a whole answer without any bid word; code page 936
+    std::vector<std::string> expired;          // not queried: the login had expired; code page 936
+    std::vector<std::string> stopped;          // not queried: the run was stopped; code page 936
 };
 
 // The text of that box: each part that names a keyword, in the order above, as its heading line and

@@ -115,6 +115,11 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
         "cookies as the login form (HttpOnly included), for browsers that fetch pages but cannot show "
         "the form.");
     QCommandLineOption latency("latency-ms", "Wait N ms before every answer.", "N", "0");
+    QCommandLineOption expireAfter(
+        "expire-after",
+        "Expire every session after N report answers with bid words: later reports and the login info "
+        "answer as to a session that has expired (no bid words, no token). 0 (the default): never.",
+        "N", "0");
     QCommandLineOption updateUrl("update-url", "The notice asks for an update: gx=1&tz=URL&.", "URL");
     QCommandLineOption counterText("counter-text", "Serve TEXT (written as GBK) as the counter page.",
                                    "TEXT");
@@ -122,8 +127,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
     QCommandLineOption stopOnEof("stop-on-stdin-eof",
                                  "Stop when standard input closes (ties the life to a parent).");
     QCommandLineOption fault("fault", "A fault, ENDPOINT:KIND[:COUNT] (see above); repeatable.", "FAULT");
-    parser.addOptions({port, httpsPort, records, recordLines, longCookies, loginOnHomePage, latency, updateUrl,
-                       counterText, noticeText, stopOnEof, fault});
+    parser.addOptions({port, httpsPort, records, recordLines, longCookies, loginOnHomePage, latency, expireAfter,
+                       updateUrl, counterText, noticeText, stopOnEof, fault});
 
     QStringList args{"quorvik-sim"};
     for (const std::string& a : arguments) args << QString::fromStdString(a);
@@ -161,6 +166,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
     }
     if (!parseNumber(parser.value(latency), 0, 600000, options.latencyMs)) {
         result.message = "--latency-ms takes 0 to 600000";
+        return result;
+    }
+    if (!parseNumber(parser.value(expireAfter), 0, 1000000, options.expireAfter)) {
+        result.message = "--expire-after takes 0 to 1000000";
         return result;
     }
     options.updateUrl = parser.value(updateUrl).toStdString();

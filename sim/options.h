@@ -49,6 +49,7 @@ struct SimOptions {
     bool longCookies = false;
     bool loginOnHomePage = false;  // for tests: "/" logs the demo seller in, as the form would
     int latencyMs = 0;
+    int expireAfter = 0;  // > 0: every session expires once this many report answers brought bid words
     std::string updateUrl;                   // not empty: the notice asks for an update to it
     std::optional<std::string> counterText;  // UTF-8; served as GBK instead of the counts
     std::optional<std::string> noticeText;   // UTF-8; served as GBK instead of gx=..&tz=..&

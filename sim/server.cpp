@@ -106,6 +106,7 @@ struct Simulator::State {
     std::set<std::string> sessions;
     std::uint64_t logins = 0;
     std::uint64_t answers = 0;
+    int reportAnswers = 0;  // with bid words, for --expire-after
     std::vector<int> faultBudget;
     long long countedDay = -1;
     long long today = 0;
@@ -274,6 +275,10 @@ struct Simulator::State {
                                 : fault == FaultKind::escapedWords ? WordFault::escapedCharacters
                                                                 : WordFault::none;
         res.set_content(reportAnswer(*keyword, records, options.layout, words), kJson);
+        if (options.expireAfter > 0 && !records.empty()) {
+            std::lock_guard lock(mutex);
+            if (++reportAnswers >= options.expireAfter) sessions.clear();
+        }
     }
 
     void counter(const httplib::Request& req, httplib::Response& res) {

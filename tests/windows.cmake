@@ -105,9 +105,11 @@ quorvik_window_test(research_keyword_query_run_test research/keyword_query_run_t
 quorvik_window_test(app_windows_startup_tasks_test app/windows/startup_tasks_test.cpp app)
 # The list's sort, copy, delete and clear on the Win32 list of the program's main window.
 quorvik_window_test(app_windows_list_actions_test app/windows/list_actions_test.cpp app)
+# The main window's questions before a close and before an export during a run.
+quorvik_window_test(app_windows_questions_test app/windows/questions_test.cpp app)
 # These take the tests' host table (the first two point it at a server of their own).
 foreach(target research_keyword_query_run_test app_windows_startup_tasks_test research_login_token_test
-        app_windows_list_actions_test)
+        app_windows_list_actions_test app_windows_questions_test)
   target_sources(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support/test_hosts.cpp)
 endforeach()
 # The export once more on a system whose ANSI code page is not 936 (1252, under an en_US locale): file

@@ -49,6 +49,7 @@ std::string message(HttpFailure failure) {
         // A certificate that fails ends the TLS handshake before the request goes out: nothing was sent.
         case HttpFailure::handshakeFailed:
         case HttpFailure::notSent: return platform::gbk("711 发送请求失败!");
+        case HttpFailure::cancelled:
         case HttpFailure::noAnswer: return platform::gbk("712 服务器未响应!");
         case HttpFailure::readBroken:
         case HttpFailure::bodyTooLarge: return platform::gbk("713 读取数据失败!");
@@ -219,6 +220,7 @@ std::string WebFetch(const FetchRequest& request) {
                                    : 30000;
     http.cookieEngine = request.cookies != nullptr;
     http.followRedirects = !request.noRedirect;
+    http.cancel = request.cancel;
 
     platform::HttpResponse response = platform::sendHttpRequest(http);
     if (request.whole != nullptr)

@@ -6,6 +6,7 @@
 // on the paths that reach it. Runs on the caller's thread; on the UI thread the windows stay painted
 // while it waits (pending events run every 20 ms), so a caller there must expect re-entry.
 
+#include <atomic>
 #include <string>
 #include <string_view>
 
@@ -47,6 +48,9 @@ struct FetchRequest {
     // Not one of the seventeen: set to whether the answer came from `url`'s own scheme, host and port,
     // and not from a server a redirect led to. False on a failure. Written on every path.
     bool* firstOrigin = nullptr;
+    // Not one of the seventeen either: a flag that, once set, gives up the request under way at once
+    // (platform::HttpRequest::cancel); the call then fails with "712 ..." and merges no cookie.
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 // The body as GBK text, cut at its first NUL byte; "" on every failure, with the numbered message

@@ -76,6 +76,14 @@ void setControlText(Control* handle, std::string_view text) {
     });
 }
 
+bool controlEnabled(const Control* handle) {
+    return onUiThread([&] { return widget(handle)->isEnabled(); });
+}
+
+void setControlEnabled(Control* handle, bool enabled) {
+    onUiThread([&] { widget(handle)->setEnabled(enabled); });
+}
+
 int comboIndex(const Control* combo) {
     return onUiThread([&] { return widget<QComboBox>(combo)->currentIndex(); });
 }
@@ -100,8 +108,19 @@ void setProgressMaximum(Control* bar, int maximum) {
     onUiThread([&] { widget<QProgressBar>(bar)->setMaximum(maximum); });
 }
 
+namespace {
+int programClosesUnderWay = 0;  // UI thread only
+}  // namespace
+
+bool programCloses() { return programClosesUnderWay > 0; }
+ProgramClose::ProgramClose() { ++programClosesUnderWay; }
+ProgramClose::~ProgramClose() { --programClosesUnderWay; }
+
 void closeWindow(Control* window) {
-    onUiThread([&] { widget(window)->close(); });
+    onUiThread([&] {
+        ProgramClose programs;
+        widget(window)->close();
+    });
 }
 
 // The hook is the connection to the box's change signal; it is made and cut on the UI thread, so no

@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -263,7 +264,9 @@ int onProgress(void* context, curl_off_t, curl_off_t downloaded, curl_off_t, cur
     return 0;
 }
 
-CURLcode waitOnUiThread(CURL* easy, HttpFailure& failure) {
+// The wait through a multi handle: on the UI thread, so that pending window events run between its
+// polls; with a cancel flag, so that the exchange is given up within one poll of the flag's setting.
+CURLcode waitInSteps(CURL* easy, HttpFailure& failure, const std::atomic<bool>* cancel) {
     CurlMulti multi(curl_multi_init());
     if (!multi) {
         failure = HttpFailure::noConnection;
@@ -279,7 +282,11 @@ CURLcode waitOnUiThread(CURL* easy, HttpFailure& failure) {
         if (curl_multi_perform(multi.get(), &running) != CURLM_OK) return CURLE_FAILED_INIT;
         if (running == 0) break;
         curl_multi_poll(multi.get(), nullptr, 0, 20, nullptr);
-        letPendingEventsRun();
+        if (cancel != nullptr && cancel->load()) {
+            failure = HttpFailure::cancelled;
+            return CURLE_ABORTED_BY_CALLBACK;
+        }
+        if (isUiThread()) letPendingEventsRun();
     }
     int left = 0;
     while (CURLMsg* message = curl_multi_info_read(multi.get(), &left))
@@ -368,7 +375,8 @@ LegAnswer sendCurlLeg(CURL* easy, const HttpRequest& request, const RedirectChai
 
     HttpFailure setupFailure = HttpFailure::none;
     const RunningExchange running(exchange);
-    CURLcode code = isUiThread() ? waitOnUiThread(easy, setupFailure) : curl_easy_perform(easy);
+    CURLcode code = isUiThread() || request.cancel != nullptr ? waitInSteps(easy, setupFailure, request.cancel)
+                                                              : curl_easy_perform(easy);
     if (setupFailure != HttpFailure::none) return fail(setupFailure);
     answer.response = std::move(exchange.response);
     answer.response.failure = failureOf(code, exchange);

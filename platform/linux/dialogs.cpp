@@ -1,6 +1,10 @@
 #include "platform/dialogs.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -19,11 +23,31 @@ namespace {
 // Wide enough that a window manager's title bar, with its buttons, still shows the whole title.
 constexpr int kMessageBoxMinimumWidth = 280;
 
+// The box's text can be selected, and Ctrl+C copies the selection, or the whole text when nothing is
+// selected: the keywords a box names can go back into the keyword box.
+class MessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event == QKeySequence::Copy) {
+            const auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            QGuiApplication::clipboard()->setText(label != nullptr && label->hasSelectedText() ? label->selectedText()
+                                                                                                 : text());
+            event->accept();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+};
+
 QMessageBox::StandardButton runBox(std::u16string_view text, QMessageBox::StandardButtons buttons) {
     QString shown = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     return onUiThread([&] {
-        QMessageBox box(QMessageBox::NoIcon, toQString(gbk("信息：")), shown, buttons);
+        MessageBox box(QMessageBox::NoIcon, toQString(gbk("信息：")), shown, buttons);
+        box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         box.setWindowModality(Qt::ApplicationModal);
         // A file name or keyword that looks like markup ("<b>.xls") is shown as it is.
         box.setTextFormat(Qt::PlainText);

@@ -27,6 +27,17 @@ const Widget* widget(const Control* control) {
     return qobject_cast<const Widget*>(reinterpret_cast<const QWidget*>(control));
 }
 
+// Held by the program's own closes (Window::close, closeWindow) on the UI thread: a window that asks
+// the user before a close (Window::onCloseRequest) asks nothing while one is under way.
+bool programCloses();
+class ProgramClose {
+public:
+    ProgramClose();
+    ~ProgramClose();
+    ProgramClose(const ProgramClose&) = delete;
+    ProgramClose& operator=(const ProgramClose&) = delete;
+};
+
 // The operations of platform/controls.h on widgets.
 inline std::string controlText(const QWidget* w) { return controlText(control(w)); }
 inline void setControlText(QWidget* w, std::string_view text) { setControlText(control(w), text); }

@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QTableView>
 #include <QWindow>
+#include <functional>
 #include <utility>
 
 #include "platform/linux/embedded_browser.h"
@@ -40,6 +41,7 @@ public:
           closingEndsProgram_(closingEndsProgram) {}
 
     bool closed = false;
+    std::function<bool()> mayClose;
 
     // Qt hands the window system the program's file name for an empty title, so the title bar gets a
     // blank one until a title is set.
@@ -50,6 +52,10 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override {
+        if (!programCloses() && mayClose && !mayClose()) {
+            event->ignore();
+            return;
+        }
         event->accept();
         closed = true;
         if (closingEndsProgram_) QCoreApplication::quit();
@@ -248,7 +254,10 @@ void Window::raise() {
     native_->window->activateWindow();
 }
 
-void Window::close() { native_->window->close(); }
+void Window::close() {
+    ProgramClose programs;
+    native_->window->close();
+}
 
 bool Window::isOpen() const { return !native_->window->closed; }
 
@@ -268,5 +277,7 @@ void Window::onClick(std::string_view name, std::function<void()> handler) {
     if (button == nullptr) return;
     QObject::connect(button, &QAbstractButton::clicked, button, [handler = std::move(handler)] { handler(); });
 }
+
+void Window::onCloseRequest(std::function<bool()> mayClose) { native_->window->mayClose = std::move(mayClose); }
 
 }  // namespace platform

@@ -130,8 +130,18 @@ void openAddress(Control* browser, std::string_view address) {
     onUiThread([&] { navigateBrowser(nativeHandle(browser), wide); });
 }
 
+bool controlEnabled(const Control* control) {
+    return onUiThread([&] { return IsWindowEnabled(nativeHandle(control)) != FALSE; });
+}
+
+void setControlEnabled(Control* control, bool enabled) {
+    onUiThread([&] { EnableWindow(nativeHandle(control), enabled ? TRUE : FALSE); });
+}
+
 void closeWindow(Control* window) {
-    onUiThread([&] { SendMessageW(nativeHandle(window), WM_CLOSE, 0, 0); });
+    // The program's own close: a window that asks the user before a close (Window::onCloseRequest)
+    // does not ask here.
+    onUiThread([&] { SendMessageW(nativeHandle(window), kProgramCloseMessage, 0, 0); });
 }
 
 void countEdit(HWND box) {

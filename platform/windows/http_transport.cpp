@@ -7,7 +7,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <atomic>
 #include <future>
+#include <memory>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "platform/codepage.h"
@@ -369,13 +373,55 @@ std::optional<HttpUrl> splitHttpUrl(std::string_view url) {
     return split;
 }
 
+namespace {
+
+// A request whose texts it owns, for an exchange that may outlive its caller: given up for a cancel,
+// it runs on to its end (its time-outs bound that) on a helper thread of its own, and sends no
+// further leg.
+struct DetachedExchange {
+    std::string url, verb, body, headerLines, userName, password, proxy, proxyUser, proxyPassword;
+    HttpRequest request;
+    std::atomic<bool> cancelled{false};
+    std::promise<HttpResponse> answer;
+
+    explicit DetachedExchange(const HttpRequest& from)
+        : url(from.url), verb(from.verb), body(from.body), headerLines(from.headerLines), userName(from.userName),
+          password(from.password), proxy(from.proxy), proxyUser(from.proxyUser), proxyPassword(from.proxyPassword),
+          request(from) {
+        request.url = url;
+        request.verb = verb;
+        request.body = body;
+        request.headerLines = headerLines;
+        request.userName = userName;
+        request.password = password;
+        request.proxy = proxy;
+        request.proxyUser = proxyUser;
+        request.proxyPassword = proxyPassword;
+        request.cancel = &cancelled;
+    }
+};
+
+}  // namespace
+
 // On the UI thread the exchange runs on a helper thread while the pending window events run about
-// every 20 ms; elsewhere it runs right here.
+// every 20 ms; with a cancel flag too, so that a cancel gives it up at once. Elsewhere it runs right
+// here.
 HttpResponse sendHttpRequest(const HttpRequest& request) {
-    if (!isUiThread()) return exchange(request);
-    std::future<HttpResponse> answer =
-        std::async(std::launch::async, [&request] { return exchange(request); });
-    while (answer.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) letPendingEventsRun();
+    if (!isUiThread() && request.cancel == nullptr) return exchange(request);
+    auto detached = std::make_shared<DetachedExchange>(request);
+    std::future<HttpResponse> answer = detached->answer.get_future();
+    try {
+        std::thread([detached] { detached->answer.set_value(exchange(detached->request)); }).detach();
+    } catch (const std::system_error&) {
+        return failedAnswer(HttpFailure::noConnection);
+    }
+    while (answer.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+        if (request.cancel != nullptr && request.cancel->load()) {
+            detached->cancelled = true;
+            return failedAnswer(HttpFailure::cancelled);
+        }
+        if (isUiThread()) letPendingEventsRun();
+    }
     return answer.get();
 }
 

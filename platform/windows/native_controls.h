@@ -18,6 +18,10 @@ namespace platform {
 inline HWND nativeHandle(const Control* control) { return reinterpret_cast<HWND>(const_cast<Control*>(control)); }
 inline Control* control(HWND window) { return reinterpret_cast<Control*>(window); }
 
+// Sent by closeWindow: the program closes a window of platform/window.h, without the question a
+// window may ask before the user's close (WM_CLOSE).
+constexpr UINT kProgramCloseMessage = WM_APP + 2;
+
 // Code page 936 to UTF-16 and back, as the controls take and give their texts.
 std::wstring toWide(std::string_view gbk);
 std::string fromWide(std::wstring_view text);

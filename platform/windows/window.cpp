@@ -145,6 +145,7 @@ struct Window::Native {
     std::vector<std::pair<std::string, std::unique_ptr<ListControl>>> lists;
     std::vector<std::unique_ptr<BrowserEvents>> browsers;
     std::map<HWND, std::function<void()>> clicks;
+    std::function<bool()> mayClose;
     UINT dpi = USER_DEFAULT_SCREEN_DPI;
     Font font;
 
@@ -391,6 +392,9 @@ LRESULT Window::Native::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_CLOSE:
+        if (!mayClose || mayClose()) close();
+        return 0;
+    case kProgramCloseMessage:
         close();
         return 0;
     default:
@@ -534,5 +538,7 @@ ListControl* Window::list(std::string_view name) const {
 void Window::onClick(std::string_view name, std::function<void()> handler) {
     if (HWND button = native_->find(name)) native_->clicks[button] = std::move(handler);
 }
+
+void Window::onCloseRequest(std::function<bool()> mayClose) { native_->mayClose = std::move(mayClose); }
 
 }  // namespace platform

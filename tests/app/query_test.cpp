@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
 #include <condition_variable>
@@ -19,6 +21,7 @@
 #include "platform/list_control.h"
 #include "platform/linux/widgets.h"
 #include "research/keyword_query.h"
+#include "research/query_run.h"
 #include "research/shared_state.h"
 #include "sim/accounts.h"
 #include "sim/report.h"
@@ -56,12 +59,12 @@ protected:
 
     void clickQuery() { QTest::mouseClick(platform::widget(controls_->queryButton), Qt::LeftButton); }
 
-    // Waits until `rows` rows are there and no query run holds the lock any more.
+    // Waits until `rows` rows are there and the query run is over.
     bool waitForRows(int rows) {
         return testing_support::waitFor([&] {
             if (controls_->resultList->rowCount() < rows) return false;
             std::unique_lock lock(research::queryLock(), std::try_to_lock);
-            return lock.owns_lock();
+            return lock.owns_lock() && !research::queryRunUnderWay();
         });
     }
 
@@ -95,6 +98,22 @@ TEST_F(QueryTest, RunAgainstTheSimulatorAppendsEveryServedRecordNumberedOn) {
     EXPECT_NE(cookiesAfter.find(std::string(sim::kSessionCookie) + "="), std::string::npos);
 }
 
+// A session that the platform lets expire mid-run (the simulator's --expire-after) ends the run: the
+// keyword that met it and every later one are named to be queried again after a new login.
+TEST_F(QueryTest, ASessionExpiredMidRunEndsTheRun) {
+    testing_support::SimProcess sim({"--records", "3", "--expire-after", "2"});
+    testing_support::testHosts().backendHost = sim.platformHost();
+    ASSERT_TRUE(testing_support::logInOverHttp(sim));
+    typeKeywords(gbk("男装\r\n连衣裙\r\n衬衫\r\n裤子"));
+    platform::queueMessageAnswer(platform::Answer::Ok);
+    clickQuery();
+    ASSERT_TRUE(waitForRows(6));
+    EXPECT_EQ(controls_->resultList->rowCount(), 6);
+    EXPECT_EQ(platform::shownMessagesUtf16(),
+              std::vector<std::u16string>{research::endOfRunMessage({.expired = {gbk("衬衫"), gbk("裤子")}})});
+    EXPECT_EQ(platform::controlText(controls_->statusLabel), gbk("查询已停止：2/4 个关键词，加入 6 行"));
+}
+
 // A report server that records what it is asked and answers with whatever the test sets; a request
 // for the keyword "hold" waits until the test lets it go and sets the cookie the test chose, one for
 // "bad" gets an error page. Every other answer sets isg to the number of its request.
@@ -118,6 +137,10 @@ public:
                                       response.set_content(answer_, "text/html");
                                   }
                               });
+        // The session stays: the login info still gives a token.
+        server_.server().Get("/bpenv/getLoginUserInfo.htm", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content("{\"token\":\"TK\",\"nick\":\"seller\"}", "text/html");
+        });
         server_.start();
     }
     ~ReportServer() { release(); }
@@ -218,31 +241,121 @@ TEST_F(QueryTest, AnswersWithoutBidWordsAndFailedRequestsAddNoRows) {
     EXPECT_EQ(controls_->resultList->cellText(0, 1), "z");
 }
 
-TEST_F(QueryTest, TwoQuickClicksGiveTwoRunsOneAfterTheOther) {
+// A second click during a run stops it: the request under way is given up and adds no rows, nothing
+// more is sent, and no second run waits behind the first. A filter does not wait for the query.
+TEST_F(QueryTest, ASecondClickStopsTheRunAndQueuesNothing) {
     ReportServer server;
     testing_support::testHosts().backendHost = server.host();
     server.answer("\"word\":\"w\",");
-    typeKeywords("hold\r\nb");
+    typeKeywords("a\r\nhold\r\nb");
+    platform::queueMessageAnswer(platform::Answer::Ok);
     clickQuery();
-    clickQuery();
-    // The first run holds the lock while its first request waits; the second run has not begun.
-    ASSERT_TRUE(testing_support::waitFor([&] { return server.requests().size() == 1; }));
-    // A filter does not wait for the query.
+    ASSERT_TRUE(testing_support::waitFor([&] { return server.requests().size() == 2; }));
+    EXPECT_EQ(platform::controlText(controls_->queryButton), gbk("停止查询"));
+    EXPECT_EQ(platform::controlText(controls_->statusLabel), gbk("正在查询：1/3"));
     platform::setControlText(controls_->deleteWordsBox, "nothing");
     QTest::mouseClick(platform::widget(controls_->filterButton), Qt::LeftButton);
     EXPECT_TRUE(testing_support::waitFor(
         [&] { return platform::controlText(controls_->statusLabel).starts_with(gbk("筛选完毕")); }));
-    EXPECT_EQ(server.requests().size(), 1u);
 
+    clickQuery();
+    EXPECT_EQ(platform::controlText(controls_->queryButton), gbk("正在停止…"));
+    EXPECT_FALSE(platform::widget(controls_->queryButton)->isEnabled());
+    clickQuery();  // disabled: takes no click
+    ASSERT_TRUE(waitForRows(1));
     server.release();
-    ASSERT_TRUE(waitForRows(4));
+    EXPECT_EQ(platform::controlText(controls_->queryButton), gbk("开始查询"));
+    EXPECT_EQ(platform::controlText(controls_->statusLabel), gbk("查询已停止：1/3 个关键词，加入 1 行"));
+    EXPECT_EQ(platform::shownMessagesUtf16(),
+              std::vector<std::u16string>{u"以下关键词未查询（查询已停止）：\r\nhold\r\nb"});
+
+    // Only a click on 开始查询 starts the next run, whose request is the first since the stop.
+    typeKeywords("c");
+    clickQuery();
+    ASSERT_TRUE(waitForRows(2));
     const auto requests = server.requests();
-    ASSERT_EQ(requests.size(), 4u);
-    EXPECT_THAT(requests[0], testing::HasSubstr("bidwordstr=%68%6F%6C%64"));
-    EXPECT_THAT(requests[1], testing::HasSubstr("bidwordstr=%62"));
-    EXPECT_THAT(requests[2], testing::HasSubstr("bidwordstr=%68%6F%6C%64"));
-    EXPECT_THAT(requests[3], testing::HasSubstr("bidwordstr=%62"));
-    EXPECT_THAT(controls_->resultList->columnTexts(0), testing::ElementsAre("1", "2", "3", "4"));
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_THAT(requests[2], testing::HasSubstr("bidwordstr=%63"));
+    EXPECT_THAT(controls_->resultList->columnTexts(0), testing::ElementsAre("1", "2"));
+    EXPECT_EQ(platform::controlText(controls_->statusLabel), gbk("查询完毕：1 个关键词，加入 1 行"));
+}
+
+// An export during a run asks first; No changes nothing, Yes exports the rows found so far.
+TEST_F(QueryTest, AnExportDuringARunAsksFirst) {
+    ReportServer server;
+    testing_support::testHosts().backendHost = server.host();
+    server.answer("\"word\":\"w\",");
+    typeKeywords("a\r\nhold");
+    clickQuery();
+    ASSERT_TRUE(testing_support::waitFor([&] { return server.requests().size() == 2; }));
+    const std::string question = gbk("查询尚未结束，现在导出只包含已查到的 1 行。仍要导出吗？");
+    QTemporaryDir folder;
+    const std::string file = folder.filePath("found.xls").toStdString();
+    platform::queueMessageAnswer(platform::Answer::No);
+    platform::queueSaveFileName(file);
+    window_->onExportClicked();
+    EXPECT_EQ(platform::shownMessages(), std::vector<std::string>{question});
+    EXPECT_EQ(platform::controlText(controls_->exportLabel), "");
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(file)));
+
+    platform::clearShownMessages();
+    platform::queueMessageAnswer(platform::Answer::Yes);
+    platform::queueMessageAnswer(platform::Answer::No);  // not opened
+    window_->onExportClicked();
+    EXPECT_EQ(platform::shownMessages(), (std::vector<std::string>{question, gbk("文件已经导出 是否马上打开？")}));
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(file)));
+    server.release();
+    ASSERT_TRUE(waitForRows(2));
+}
+
+// Closing asks while the list holds rows no export has written, in the run and after it; No keeps
+// everything, and after an export of the whole list, or with an empty list, nothing is asked.
+TEST_F(QueryTest, ClosingAsksBeforeRowsAreLost) {
+    ReportServer server;
+    testing_support::testHosts().backendHost = server.host();
+    server.answer("\"word\":\"w\",");
+    QWidget* window = platform::widget(controls_->mainWindow);
+    auto closeAnswered = [&](platform::Answer answer) {
+        platform::clearShownMessages();
+        platform::queueMessageAnswer(answer);
+        window->close();  // as the close box does
+        return platform::shownMessages();
+    };
+    // Empty: nothing asked.
+    platform::clearShownMessages();
+    window->close();
+    EXPECT_TRUE(platform::shownMessages().empty());
+    EXPECT_FALSE(window_->window().isOpen());
+    window_->window().show();
+
+    typeKeywords("a\r\nhold");
+    clickQuery();
+    ASSERT_TRUE(testing_support::waitFor([&] { return server.requests().size() == 2; }));
+    EXPECT_EQ(closeAnswered(platform::Answer::No),
+              std::vector<std::string>{gbk("查询尚未结束，列表中有 1 行尚未导出。确定要退出吗？")});
+    EXPECT_TRUE(window_->window().isOpen());
+    EXPECT_TRUE(window->isVisible());
+    server.release();
+    ASSERT_TRUE(waitForRows(2));
+    EXPECT_EQ(closeAnswered(platform::Answer::No),
+              std::vector<std::string>{gbk("列表中有 2 行尚未导出。确定要退出吗？")});
+    EXPECT_TRUE(window_->window().isOpen());
+    EXPECT_EQ(controls_->resultList->rowCount(), 2);
+
+    // Exported whole: nothing to ask, until the list changes again.
+    QTemporaryDir folder;
+    platform::queueSaveFileName(folder.filePath("all.xls").toStdString());
+    platform::queueMessageAnswer(platform::Answer::No);
+    window_->onExportClicked();
+    platform::clearShownMessages();
+    window->close();
+    EXPECT_TRUE(platform::shownMessages().empty());
+    EXPECT_FALSE(window_->window().isOpen());
+    window_->window().show();
+    controls_->resultList->deleteRows({0}, 0);
+    EXPECT_EQ(closeAnswered(platform::Answer::Yes),
+              std::vector<std::string>{gbk("列表中有 1 行尚未导出。确定要退出吗？")});
+    EXPECT_FALSE(window_->window().isOpen());
 }
 
 // A login that lands while a request is under way replaces the session. The answer to the request

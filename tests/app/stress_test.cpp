@@ -39,6 +39,7 @@
 #include "research/keyword_query.h"
 #include "research/list_actions.h"
 #include "research/word_list.h"
+#include "research/query_run.h"
 #include "research/shared_state.h"
 #include "sim/report.h"
 #include "tests/support/find_widget.h"
@@ -237,6 +238,9 @@ public:
     QString exportName(int e) const { return folder_ + QStringLiteral("/export-%1.xls").arg(e); }
 
     void exportTo(const QString& name) {
+        // During the run the export asks first; the run cannot end before the click, whose end is
+        // shown on this thread.
+        if (research::queryRunUnderWay()) platform::queueMessageAnswer(platform::Answer::Yes);
         platform::queueSaveFileName(QFile::encodeName(name).toStdString());
         platform::queueMessageAnswer(platform::Answer::No);
         exporting_ = true;
@@ -490,6 +494,72 @@ TEST(Stress, SortsDeletesAndClearsDuringTheQueryKeepEveryRowWhole) {
         ASSERT_EQ(ListRow(rows[i].begin() + 1, rows[i].end()), expected[i]) << "row " << i + 1;
     }
     std::printf("%d sorts, %d deletions, %d clears\n", sorts, deletions, clears);
+}
+
+// A stop clicked while passes still run: the rows of the keywords handled before it stay whole, the
+// answer it gave up adds none, and exports and passes after it go on as before. The storm's clicks
+// rest for the click itself, so that the box at the run's end takes its own queued answer.
+TEST(Stress, AStopWhilePassesRunLosesOrSplitsNoRow) {
+    const std::string date = reportDateNow();
+    testing_support::SimProcess sim(kSimArgs);
+    testing_support::testHosts().backendHost = sim.platformHost();
+    ASSERT_TRUE(testing_support::logInOverHttp(sim));
+    platform::setShellOpenObserver([](const std::string&) {});
+    platform::clearShownMessages();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    auto window = std::make_unique<app::MainWindow>();
+    window->window().show();
+    research::createLocks();
+    const research::MainControls& c = research::mainControls();
+    platform::ListControl* list = c.resultList;
+
+    Storm storm(folder.path());
+    startTheQuery();
+    ASSERT_TRUE(testing_support::waitFor([&] { return list->rowCount() > 0; }, 120000));
+    storm.start();
+    ASSERT_TRUE(testing_support::waitFor(
+        [&] { return storm.passesClicked() > storm.passesEnded() && list->rowCount() >= 3 * kRecords; }, 300000));
+    storm.stop();
+    platform::queueMessageAnswer(platform::Answer::Ok);
+    QTest::mouseClick(platform::widget(c.queryButton), Qt::LeftButton);
+    ASSERT_TRUE(testing_support::waitFor([&] { return !research::queryRunUnderWay(); }, 300000));
+    // The box at the run's end, among the exports' questions.
+    const std::u16string heading = u"以下关键词未查询（查询已停止）：";
+    std::vector<std::u16string> boxes;
+    for (const std::u16string& box : platform::shownMessagesUtf16())
+        if (box.starts_with(heading)) boxes.push_back(box);
+    ASSERT_EQ(boxes.size(), 1u) << "the stop came after the last keyword";
+    size_t notSent = 0;
+    for (size_t at = boxes[0].find(u"\r\n"); at != std::u16string::npos; at = boxes[0].find(u"\r\n", at + 2)) ++notSent;
+    const size_t handled = std::size(kKeywords) - notSent;
+
+    const int filtersBefore = storm.filtersClicked();
+    storm.start();
+    ASSERT_TRUE(testing_support::waitFor([&] { return storm.filtersClicked() >= filtersBefore + 4; }, 300000));
+    storm.stop();
+    ASSERT_TRUE(testing_support::waitFor([&] { return storm.passesOver(); }, 300000));
+    storm.clickPass(c.filterButton);
+    ASSERT_TRUE(testing_support::waitFor([&] { return storm.passesOver(); }, 300000));
+    storm.clickPass(c.dedupeButton);
+    ASSERT_TRUE(testing_support::waitFor([&] { return storm.passesOver(); }, 300000));
+
+    std::vector<Served> served = servedRecords(date);
+    std::vector<Served> sent(served.begin(), served.begin() + static_cast<std::ptrdiff_t>(handled * kRecords));
+    const std::vector<ListRow> expected = filteredAndDeduplicated(sent);
+    const std::vector<ListRow> rows = list->snapshot();
+    ASSERT_EQ(rows.size(), expected.size()) << handled << " keywords handled";
+    for (size_t i = 0; i < rows.size(); ++i) {
+        ASSERT_EQ(rows[i][0], std::to_string(i + 1));
+        ASSERT_EQ(ListRow(rows[i].begin() + 1, rows[i].end()), expected[i]) << "row " << i + 1;
+    }
+    ASSERT_GT(storm.exports(), 0);
+    for (int e = 1; e <= storm.exports(); ++e) {
+        QFile file(storm.exportName(e));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "export " << e;
+        EXPECT_EQ(exportProblem(file.readAll(), sent), "") << "export " << e;
+    }
+    platform::setShellOpenObserver({});
 }
 
 // The same storm in a child process (this test executable again), closed in the middle: once rows are

@@ -9,7 +9,8 @@
 set -euo pipefail
 demo=$1 sim=$2 checker=$3 out=$4
 job="whole job"
-sim_options=()
+# The sessions expire after five report answers with bid words (follow_stop_and_close).
+sim_options=(--expire-after 5)
 paste_gap=0
 # shellcheck source=whole_job_driver.sh
 . "$(dirname "$0")/whole_job_driver.sh"
@@ -70,10 +71,14 @@ drawn() {
 }
 # Log in through the browser, as the seller does.
 log_in() {
+  # Counted on from the requests of an earlier start.
+  local homes logins
+  homes=$(sim_requests "GET / ")
+  logins=$(sim_requests "POST /login 302")
   click "$main" 72 86
   local login form
   login=$(window '^登录直通车$') || fail "the login window did not open"
-  wait_requests "GET / " 1
+  wait_requests "GET / " $((homes + 1))
   drawn "$login" "${login_form[@]}" || fail "the login page was never drawn"
   click "$login" 600 400
   xdotool key Tab
@@ -83,9 +88,9 @@ log_in() {
   shot login-page
   form=$(look "$login" "${login_form[@]}")
   xdotool key Return
-  wait_requests "POST /login 302" 1
+  wait_requests "POST /login 302" $((logins + 1))
   # The browser followed the login's redirect and shows the seller's page, its cookies taken.
-  wait_requests "GET / " 2
+  wait_requests "GET / " $((homes + 2))
   changed "$login" "${login_form[@]}" "$form" || fail "the page after the login was never drawn"
   click "$login" 560 524
   window '^信息：$' >/dev/null || fail "no message after the login"
@@ -119,3 +124,4 @@ check_leftovers() {
 end_session() { :; }
 
 whole_job
+follow_stop_and_close

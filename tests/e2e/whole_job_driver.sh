@@ -260,6 +260,66 @@ close_program() {
   [ "$code" -eq 0 ] || fail "the program ended with code $code"
 }
 
+# A long query followed, stopped and left, in a new start of the program: five keywords with the
+# window's own pause (3 s), a screenshot while it runs (停止查询, "正在查询：k/N" and the bar), a stop
+# during the pause after the second answer, checked against the simulator's log (no request after the
+# click, then or later); then the close asks about the rows no export holds: No keeps the window, Yes
+# ends the program with code 0.
+follow_stop_and_close() {
+  open_main_window
+  log_in
+  click "$main" 150 35
+  paste "$(printf '%s\n' 衬衫 裤子 外套 围巾 帽子 | head -c -1)"
+  local reports="POST /report/getRelatedBidwordList.htm 200" before sent
+  before=$(sim_requests "$reports")
+  click "$main" 369 34
+  wait_requests "$reports" $((before + 2))
+  settled "$main" "${status_label[@]}" || fail "the status line never settled during the query"
+  shot query-in-progress
+  sent=$(sim_requests "$reports")
+  click "$main" 369 34
+  window '^信息：$' >/dev/null || fail "no box named the keywords the stop left out"
+  shot query-stopped
+  xdotool key Return
+  gone '^信息：$' || fail "the box after the stop stayed open"
+  [ "$(sim_requests "$reports")" -eq "$sent" ] || fail "a report request went out after the stop"
+  expired_login
+  close_main
+  window '^信息：$' >/dev/null || fail "closing with rows not exported asked nothing"
+  shot close-question
+  answer_no "$(window '^信息：$')"
+  gone '^信息：$' || fail "the close question stayed open"
+  window '^Quorvik' >/dev/null || fail "No to the close question did not keep the window"
+  close_main
+  window '^信息：$' >/dev/null || fail "the second close asked nothing"
+  xdotool key Return
+  for _ in $(seq 1 200); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$app" 2>/dev/null && fail "the program did not end after Yes to the close question"
+  local code=0
+  wait "$app" || code=$?
+  [ "$code" -eq 0 ] || fail "the program ended with code $code"
+  [ "$(sim_requests "$reports")" -eq $((sent + 2)) ] || fail "a report request went out after the query ended"
+}
+
+# The simulator lets every session expire after five report answers with bid words (the job's three
+# and the two before the stop): after a new login, the first keyword brings rows and the second meets
+# the expired session; the query asks the login info once and sends nothing more.
+expired_login() {
+  log_in
+  click "$main" 150 35
+  xdotool key ctrl+a
+  paste "$(printf '%s\n' 手套 袜子 凉鞋 | head -c -1)"
+  local infos
+  infos=$(sim_requests "GET /bpenv/getLoginUserInfo.htm")
+  click "$main" 369 34
+  window '^信息：$' >/dev/null || fail "no box named the keywords the expired login left out"
+  shot login-expired
+  xdotool key Return
+  gone '^信息：$' || fail "the box after the expired login stayed open"
+  [ "$(sim_requests "GET /bpenv/getLoginUserInfo.htm")" -eq $((infos + 1)) ] ||
+    fail "the query did not ask the login info once"
+}
+
 whole_job() {
   rm -rf "$out" && mkdir -p "$out"
   out=$(cd "$out" && pwd)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -111,6 +112,33 @@ TEST(MessageBox, ShowsAUtf16TextWithEveryCharacter) {
     EXPECT_TRUE(driver.finished());
     EXPECT_EQ(shown, text("以下关键词含有无法识别的字符，未查询：\n❤爱心\n한국어\n𠮷野家"));
     EXPECT_EQ(platform::shownMessagesUtf16(), std::vector<std::u16string>{message});
+}
+
+// The end-of-run box's keywords can be taken back: its text is selectable, and Ctrl+C copies the
+// whole text, or what is selected of it.
+TEST(MessageBox, CtrlCCopiesItsTextOrTheSelection) {
+    QString whole;
+    QString selected;
+    bool selectable = false;
+    Driver driver({[&](QWidget* modal) {
+        auto* box = as<QMessageBox>(modal);
+        if (box == nullptr) return false;
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        selectable = label != nullptr && (label->textInteractionFlags() & Qt::TextSelectableByMouse);
+        QApplication::clipboard()->clear();
+        QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+        whole = QApplication::clipboard()->text();
+        if (label != nullptr) label->setSelection(0, 5);
+        QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+        selected = QApplication::clipboard()->text();
+        box->accept();
+        return true;
+    }});
+    platform::showMessage(u"以下关键词未查询（查询已停止）：\r\n男装\r\n连衣裙");
+    EXPECT_TRUE(driver.finished());
+    EXPECT_TRUE(selectable);
+    EXPECT_EQ(whole, text("以下关键词未查询（查询已停止）：\n男装\n连衣裙"));
+    EXPECT_EQ(selected, text("以下关键词"));
 }
 
 TEST(ChineseTexts, QtsOwnButtonsAndDialogsReadInChinese) {
