@@ -50,7 +50,7 @@ void showProgress(size_t handled, size_t sent) {
 bool sessionExpired() {
     const web::CookieText before = sessionCookies().get();
     web::CookieText session = before;
-    const bool expired = askSessionToken(session).empty();
+    const bool expired = loginInfoToken(session).empty();
     sessionCookies().replaceIf(before, std::move(session));
     return expired;
 }

@@ -19,10 +19,13 @@ void openLoginWindow(const platform::WindowLayout& layout);
 // the store, without and with HttpOnly cookies, merged.
 std::string readBrowserCookies(std::string_view host);
 
-// Asks the platform's login-info endpoint for the session token with `cookies`, which take the
-// answer's cookies. The token counts only from a whole 2xx answer of the platform's own https origin
-// (no redirect elsewhere), and only when it is a text the report's form body carries as it is:
-// printable ASCII without "&", "=", "%", "+" or blanks. "" otherwise.
+// The session token that the platform's login-info endpoint gives for `cookies`, which take the
+// answer's cookies. It counts only from a whole 2xx answer of the platform's own origin (no redirect
+// elsewhere), and only when it is a text the report's form body carries as it is: printable ASCII
+// without "&", "=", "%", "+" or blanks. "" otherwise.
+std::string loginInfoToken(std::string& cookies);
+
+// The token the login takes into use: loginInfoToken's, and only over https ("" over plain http).
 std::string askSessionToken(std::string& cookies);
 
 // The click handler of loginDoneButton: session cookies and token into the globals, then
