@@ -412,8 +412,9 @@ TEST(Stress, SortsDeletesAndClearsDuringTheQueryKeepEveryRowWhole) {
             for (ListRow& row : chosen) ++deleted[std::move(row)];
             ++deletions;
         }
-        // Clears while the query still runs, so that rows come after them.
-        if (ticks % 25 == 0 && list->rowCount() > 0 && !queryOver()) {
+        // Clears while the query still runs, so that rows come after them: the first one right after
+        // the first deletion, since a slow build may see few ticks before the query ends.
+        if ((ticks % 25 == 0 || (clears == 0 && deletions > 0)) && list->rowCount() > 0 && !queryOver()) {
             platform::queueMessageAnswer(platform::Answer::Yes);
             research::clearWordList();
             ++clears;
