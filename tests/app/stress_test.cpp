@@ -177,9 +177,10 @@ std::string exportProblem(const QByteArray& content, const std::vector<Served>& 
 }
 
 // Fills in the job and clicks the query button: the keywords, no pause, the delete word.
-void startTheQuery() {
+// `delay`: the item of delayCombo, 0 for no pause between keywords.
+void startTheQuery(int delay = 0) {
     research::MainControls& c = research::mainControls();
-    platform::setComboIndex(c.delayCombo, 0);
+    platform::setComboIndex(c.delayCombo, delay);
     platform::setControlText(c.loginButton, gbk("登录成功"));
     std::string box;
     for (const char* k : kKeywords) box += gbk(k) + "\r\n";
@@ -516,11 +517,13 @@ TEST(Stress, AStopWhilePassesRunLosesOrSplitsNoRow) {
     platform::ListControl* list = c.resultList;
 
     Storm storm(folder.path());
-    startTheQuery();
+    // With the pause of 3 s after each keyword the run is sure to be under way when the stop comes,
+    // however slow the build: the stop cuts the pause short.
+    startTheQuery(1);
     ASSERT_TRUE(testing_support::waitFor([&] { return list->rowCount() > 0; }, 120000));
     storm.start();
     ASSERT_TRUE(testing_support::waitFor(
-        [&] { return storm.passesClicked() > storm.passesEnded() && list->rowCount() >= 3 * kRecords; }, 300000));
+        [&] { return storm.passesClicked() > storm.passesEnded() && list->rowCount() >= 2 * kRecords; }, 300000));
     storm.stop();
     platform::queueMessageAnswer(platform::Answer::Ok);
     QTest::mouseClick(platform::widget(c.queryButton), Qt::LeftButton);
