@@ -581,7 +581,9 @@ TEST(Stress, ClosingInTheMiddleEndsWithCodeZero) {
             const QString folder = qEnvironmentVariable("QUORVIK_STORM_FOLDER");
             platform::ListControl* list = research::mainControls().resultList;
             Storm storm(folder);
-            startTheQuery();
+            // The pause of 3 s after each keyword keeps the query under way until a de-duplication
+            // pass is seen at work, however slow the build or busy the machine.
+            startTheQuery(1);
             QTimer watch;
             QObject::connect(&watch, &QTimer::timeout, [&] {
                 if (!storm.started()) {
