@@ -13,39 +13,48 @@ struct Call {
     bool done = false;
 };
 
-std::mutex callMutex;
-std::condition_variable callFinished;
-std::deque<Call*>& pendingCalls() {
-    static auto* calls = new std::deque<Call*>;  // never destroyed: workers may wait until the end
-    return *calls;
+// The calls waiting for the UI thread, and the lock and signal of their completion. Never destroyed:
+// detached workers may wait on them until the process ends, and destroying a condition variable
+// that a thread still waits on blocks the exit for ever.
+struct CallQueue {
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::deque<Call*> pending;
+};
+
+CallQueue& callQueue() {
+    static auto* queue = new CallQueue;
+    return *queue;
 }
 
 }  // namespace
 
 void handToUiThread(const std::function<void()>& task, const std::function<void()>& wakeUiThread) {
+    CallQueue& queue = callQueue();
     Call call{&task};
     {
-        std::lock_guard lock(callMutex);
-        pendingCalls().push_back(&call);
+        std::lock_guard lock(queue.mutex);
+        queue.pending.push_back(&call);
     }
     wakeUiThread();
-    std::unique_lock lock(callMutex);
-    callFinished.wait(lock, [&] { return call.done; });
+    std::unique_lock lock(queue.mutex);
+    queue.finished.wait(lock, [&] { return call.done; });
 }
 
 void runQueuedUiCalls() {
+    CallQueue& queue = callQueue();
     for (;;) {
         Call* call = nullptr;
         {
-            std::lock_guard lock(callMutex);
-            if (pendingCalls().empty()) return;
-            call = pendingCalls().front();
-            pendingCalls().pop_front();
+            std::lock_guard lock(queue.mutex);
+            if (queue.pending.empty()) return;
+            call = queue.pending.front();
+            queue.pending.pop_front();
         }
         (*call->task)();
-        std::lock_guard lock(callMutex);
+        std::lock_guard lock(queue.mutex);
         call->done = true;
-        callFinished.notify_all();
+        queue.finished.notify_all();
     }
 }
 
