@@ -24,7 +24,7 @@
 #   focus_dialog WINDOW       before the save dialog gets its keys
 #   program_path PATH         the exported file's path as the save dialog takes it
 #   answer_no WINDOW          to the question after an export
-#   answer_yes WINDOW         to the question before a deletion
+#   answer_yes WINDOW         the default button of a box: Yes to a question, OK to a notice
 #   close_main                as a user closes the main window
 #   check_leftovers           what the program left behind, once it has ended
 #   end_session               on exit, after the job's own processes are gone
@@ -278,9 +278,10 @@ follow_stop_and_close() {
   shot query-in-progress
   sent=$(sim_requests "$reports")
   click "$main" 369 34
-  window '^信息：$' >/dev/null || fail "no box named the keywords the stop left out"
+  local box
+  box=$(window '^信息：$') || fail "no box named the keywords the stop left out"
   shot query-stopped
-  xdotool key Return
+  answer_yes "$box"
   gone '^信息：$' || fail "the box after the stop stayed open"
   [ "$(sim_requests "$reports")" -eq "$sent" ] || fail "a report request went out after the stop"
   expired_login
@@ -291,8 +292,8 @@ follow_stop_and_close() {
   gone '^信息：$' || fail "the close question stayed open"
   window '^Quorvik' >/dev/null || fail "No to the close question did not keep the window"
   close_main
-  window '^信息：$' >/dev/null || fail "the second close asked nothing"
-  xdotool key Return
+  box=$(window '^信息：$') || fail "the second close asked nothing"
+  answer_yes "$box"
   for _ in $(seq 1 200); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
   kill -0 "$app" 2>/dev/null && fail "the program did not end after Yes to the close question"
   local code=0
@@ -312,9 +313,10 @@ expired_login() {
   local infos
   infos=$(sim_requests "GET /bpenv/getLoginUserInfo.htm")
   click "$main" 369 34
-  window '^信息：$' >/dev/null || fail "no box named the keywords the expired login left out"
+  local box
+  box=$(window '^信息：$') || fail "no box named the keywords the expired login left out"
   shot login-expired
-  xdotool key Return
+  answer_yes "$box"
   gone '^信息：$' || fail "the box after the expired login stayed open"
   [ "$(sim_requests "GET /bpenv/getLoginUserInfo.htm")" -eq $((infos + 1)) ] ||
     fail "the query did not ask the login info once"

@@ -5,8 +5,9 @@
 # the browser's first load of the home page completes the login, and what follows is real (the
 # cookies read from the WinINet store, the token, the queries). The login is 登录直通车, then
 # 登录成功点我 and the box; it alone waits a second for the cookies, of which the browser under wine
-# shows nothing. Afterwards the one registry value the program writes is checked. The wine prefix
-# stays in the output folder when a step fails.
+# shows nothing. Afterwards the one registry value the program writes is checked, and a new start
+# follows a long query, stops it, meets a session the simulator lets expire and answers the close
+# question (follow_stop_and_close). The wine prefix stays in the output folder when a step fails.
 # There is no window manager: every window is focused before it is typed into or clicked, and the
 # main window is closed with Alt+F4, which wine turns into the system menu's Close.
 # The simulator runs on free ports, its platform over HTTPS with the ci build's own certificate; the
@@ -18,7 +19,8 @@
 set -euo pipefail
 demo=$1 sim=$2 checker=$3 out=$4 trust=$5 authority=$6
 job="windows whole job"
-sim_options=(--login-on-home-page)
+# The sessions expire after five report answers with bid words (follow_stop_and_close).
+sim_options=(--login-on-home-page --expire-after 5)
 # wine reads the X clipboard when the program pastes, but at most once in two seconds (its
 # SELECTION_UPDATE_DELAY): a paste sooner after the last one would get the last one's text. (wine
 # asks xclip for nothing before the paste, and turns the line feeds into CR LF.)
@@ -76,10 +78,12 @@ end_first_start() {
 check_main_window() { :; }
 # The browser's load of the home page sets the session, the click hands it to the program.
 log_in() {
+  # Counted on from the requests of an earlier start or login.
+  local homes login box
+  homes=$(sim_requests "GET / ")
   click "$main" 72 86
-  local login box
   login=$(window '^登录直通车$') || fail "the login window did not open"
-  wait_requests "GET / " 1
+  wait_requests "GET / " $((homes + 1))
   sleep 1
   shot login-window
   click "$login" 560 524
@@ -100,13 +104,14 @@ answer_yes() { focus "$1"; xdotool key Return; }
 # it the focus: the main window is clicked on its empty background first.
 close_main() { click "$main" 900 600; xdotool key alt+F4; }
 # The one registry value the program writes: the browser's standards mode for its own executable.
-# The prefix goes once the job has passed.
 check_leftovers() {
   wine_run reg query 'HKCU\Software\Microsoft\Internet Explorer\Main\FeatureControl\FEATURE_BROWSER_EMULATION' \
     /v "$(basename "$demo")" >/dev/null 2>&1 || fail "the program did not set the browser's standards mode"
-  WINEPREFIX="$out/wine-prefix" wineserver -k 2>/dev/null || true
-  rm -rf "$out/wine-prefix" "$out/locale"
 }
 end_session() { [ ! -d "$out/wine-prefix" ] || WINEPREFIX="$out/wine-prefix" wineserver -k 2>/dev/null || true; }
 
 whole_job
+follow_stop_and_close
+# The prefix goes once the job has passed.
+WINEPREFIX="$out/wine-prefix" wineserver -k 2>/dev/null || true
+rm -rf "$out/wine-prefix" "$out/locale"
