@@ -33,17 +33,16 @@ void showButton(const char* caption, bool enabled) {
 
 void QueryStop::request() { requested_.store(true); }
 
-bool QueryStop::pause(std::chrono::milliseconds duration) {
+void QueryStop::pause(std::chrono::milliseconds duration) {
     // Short sleeps of their own length, not one wait for a point of the steady clock: a clock that
     // the process reads moved (as a test's fake clock does) must not stretch the pause.
     constexpr std::chrono::milliseconds kStep(20);
     const auto end = std::chrono::steady_clock::now() + duration;
     while (!requested_.load()) {
         const auto now = std::chrono::steady_clock::now();
-        if (now >= end) return true;
+        if (now >= end) return;
         std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(end - now, kStep));
     }
-    return false;
 }
 
 bool beginQueryRun() {

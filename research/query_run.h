@@ -17,8 +17,8 @@ public:
     bool requested() const { return requested_.load(); }
     // For web::FetchRequest::cancel: set once the stop is asked for.
     const std::atomic<bool>* flag() const { return &requested_; }
-    // Waits `duration` on a steady clock, or less once the stop is asked for; false when it was.
-    bool pause(std::chrono::milliseconds duration);
+    // Waits `duration` on a steady clock, or less once the stop is asked for.
+    void pause(std::chrono::milliseconds duration);
 
 private:
     std::atomic<bool> requested_{false};
